@@ -37,9 +37,14 @@ intptr_t SendMessage(WindowHandle window, uint32_t id, uintptr_t wparam, intptr_
 // The time of the message last retrieved by GetMessage/PeekMessage(remove).
 uint32_t GetMessageTime();
 
-// Default handling: kSysCommand kScClose sends kClose; kClose destroys the window (kDestroy);
+// Default handling: kSysCommand kScClose sends kClose; kClose destroys the window: its timers are
+// killed, it is validated, kDestroy is sent to its procedure and then the destroy hook runs;
 // kPaint validates; everything else returns 0.
 intptr_t DefaultWindowProc(WindowHandle window, uint32_t id, uintptr_t wparam, intptr_t lparam);
+// Installed by the window code: releases the native window after kDestroy was handled. It must
+// not send kDestroy again. nullptr removes it.
+using DestroyHook = void (*)(WindowHandle window);
+void SetDestroyHook(DestroyHook hook);
 
 // Arms (or re-arms, resetting the phase) the timer; replaces any pending tick of it.
 bool SetTimer(WindowHandle window, uintptr_t timer_id, uint32_t interval_ms);
@@ -48,14 +53,22 @@ bool KillTimer(WindowHandle window, uintptr_t timer_id);
 void InvalidateWindow(WindowHandle window);
 void ValidateWindow(WindowHandle window);
 
-// Thread queues (one per thread that uses them, made on first use).
+// Thread queues (one per thread that uses them, made on first use). Posting to the window thread's
+// id posts to the window queue (window 0); PeekThreadMessage on the window thread reads the window
+// queue. Posting to an id that no live thread has fails.
 bool PostThreadMessage(uint32_t thread_id, uint32_t id, uintptr_t wparam, intptr_t lparam);
 bool PeekThreadMessage(Message* out, bool remove);  // the calling thread's own queue
 
 // Waits until one of the events is signalled (consuming it) or a message is in the calling
 // thread's own queue, for at most timeout_ms (Event::kInfinite: no limit; clock time).
 // Returns the index of the event, count when a thread message is there, or -1 on time-out.
+// Events are tested in index order, before the queue. On the window thread "a message" is anything
+// the window queue would deliver now (posted, input, quit, paint, a due timer).
+constexpr int kWaitTimeout = -1;
 int WaitForEventsOrMessage(Event* const* events, int count, uint32_t timeout_ms);
+
+// True when the window queue would deliver a message now (no removal, nothing dispatched).
+bool HasPendingMessage();
 
 // Empties every queue, timer and paint state (tests, and re-initialisation).
 void ResetQueues();

@@ -1,5 +1,9 @@
 // Threads and their coordination: threads with bounded joins that happen once, auto-reset events,
 // and an atomic lock flag (test-and-set; waiters sleep and pump messages themselves).
+//
+// All timeouts are clock time (clock.h): virtual in headless mode, where the worker threads made
+// with Thread take part in the virtual clock (the window thread moves the clock only while every
+// running worker is inside a wait of this layer).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -13,14 +17,18 @@ namespace plat {
 // An auto-reset event: Signal wakes one waiter (or lets the next wait pass at once), then resets.
 class Event {
  public:
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
   void Signal();
   void Reset();
   // Waits up to timeout_ms (kInfinite for no limit; times are clock time, virtual in headless mode).
-  // Returns true when signalled, false on time-out.
+  // Returns true when signalled (the signal is consumed), false on time-out.
   bool Wait(uint32_t timeout_ms);
   bool IsSignalled() const;
   static constexpr uint32_t kInfinite = 0xFFFFFFFF;
-  // For WaitAny (queue.h): the mutex and condition shared by waits on several sources.
+  // For WaitForEventsOrMessage (queue.h): a Signal also notifies cv under m while attached.
+  // Attach and Detach must be called without holding m.
   void Attach(std::mutex* m, std::condition_variable* cv);
   void Detach();
   bool TryConsume();  // takes the signal if set
@@ -29,6 +37,7 @@ class Event {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   bool signalled_ = false;
+  std::mutex attach_mutex_;  // guards extra_*; taken before *extra_mutex_
   std::mutex* extra_mutex_ = nullptr;
   std::condition_variable* extra_cv_ = nullptr;
 };
@@ -40,6 +49,8 @@ class Thread {
   ~Thread();  // joins if still joinable (bounded by nothing: owners join first)
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
+  // Starts body on a new thread; false when this Thread still runs one or the start failed.
+  // Id() is valid when Start returns.
   bool Start(std::function<void()> body);
   // Waits up to timeout_ms for the thread to end; joins it the first time it has ended.
   // Returns true when the thread has ended (now or before). Safe to call repeatedly and from
@@ -68,6 +79,10 @@ class LockFlag {
   std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
 };
 
-uint32_t CurrentThreadId();  // small positive number per thread; the first thread to ask is the window thread's 1
+// Small positive number per thread, given on first ask, never reused. The window thread is the
+// thread that called InitPlatform (backend.h); before that, the first thread to ask gets 1.
+uint32_t CurrentThreadId();
+// True while the thread with this id is alive (it asked for its id and has not ended as a Thread).
+bool ThreadIdAlive(uint32_t id);
 
 }  // namespace plat
