@@ -13,9 +13,9 @@
 
 // ---- Files and memory ----------------------------------------------------------------------
 
-// Writes the per-user settings folder ($XDG_CONFIG_HOME or ~/.config, created when missing) into
-// buf (capacity cap, NUL included). Returns 1 for that folder, 0 when the fallback ($HOME or ".")
-// was written instead. The path never ends with a slash.
+// Writes the platform's per-user application-data folder (created when missing; platform/system.h)
+// into buf (capacity cap, NUL included). Returns 1 for that folder, 0 when the fallback "." was
+// written instead (no folder, or it does not fit). The path never ends with a slash.
 int GetAppDataFolder(char* buf, size_t cap);
 
 void ZeroMem(void* dst, size_t n);
@@ -62,7 +62,8 @@ extern int32_t g_RandomSlots[kRandomSlotCount];
 // n = 0: seeds the generator with the low 16 bits of the clock, fills the slots and returns 0.
 // Otherwise returns a number 0 to n - 1 drawn from the slots and stirs the generator.
 int Random(int n);
-// What Random(0) does, with a fixed seed (tests, replays).
+// What Random(0) does at start-up, with a fixed seed: the slots start from zero as they do at
+// start-up, so the same seed always gives the same sequence (tests).
 void SeedRandom(uint32_t seed);
 
 // ---- Numbers -------------------------------------------------------------------------------

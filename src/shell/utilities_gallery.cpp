@@ -1,0 +1,33 @@
+// The gallery tables: how many pictures each gallery group holds and where each group starts
+// among the absolute picture indices.
+#include "shell/utilities.h"
+
+constexpr int32_t g_GalleryPictureCounts[kGalleryGroupCount] = {
+    8, 6, 6, 7, 5, 6, 8, 6, 7, 5,  //
+    6, 6, 5, 7, 8, 6, 6, 5, 7, 6,  //
+    7, 5, 6, 6, 8, 7, 6, 5, 6, 7,  //
+    6, 7, 6, 5, 6, 8, 6, 7, 6, 5,  //
+    5, 6, 7, 6, 6, 5, 7, 6, 8, 6,  //
+    6, 6, 7, 5, 6, 6, 8, 7, 6, 5,  //
+    7, 6, 5, 6, 6, 7, 6, 5, 6, 8,  //
+    7, 6, 6, 8,
+};
+
+namespace {
+constexpr int SumOfCounts() {
+  int sum = 0;
+  for (int32_t c : g_GalleryPictureCounts) sum += c;
+  return sum;
+}
+static_assert(SumOfCounts() == kGalleryPictureTotal);
+}  // namespace
+
+int32_t g_GalleryStart[kGalleryGroupCount] = {};
+
+void BuildGalleryStart() {
+  int32_t start = 0;
+  for (int g = 0; g < kGalleryGroupCount; ++g) {
+    g_GalleryStart[g] = start;
+    start += g_GalleryPictureCounts[g];
+  }
+}
