@@ -1,0 +1,93 @@
+// The dispatch table of all 237 codes.
+#include <initializer_list>
+
+#include "battle/battle_commands.h"
+#include "script/cmd_frame.h"
+#include "script/commands_pending.h"
+#include "script/image.h"
+#include "script/interpreter.h"
+
+CommandHandler g_CommandTable[kCommandCount];
+
+namespace {
+
+const char* g_PendingOperands[kCommandCount + 1];
+
+// Reads the operands of a command whose behaviour is still to come, and nothing else.
+CmdResult CmdPending() {
+  const char* sig = g_PendingOperands[g_CurrentCode];
+  if (sig == nullptr) return CmdResult::Continue;
+  char text[512];
+  for (const char* p = sig; *p != 0 && !g_ScriptFault; ++p) {
+    switch (*p) {
+      case 'w':
+      case 'v':
+      case 'x':
+        ScriptReadU16();
+        break;
+      case 'd':
+        ScriptReadU32();
+        break;
+      case 's':
+        ScriptReadString(text, sizeof text);
+        break;
+      case 'c':
+        ScriptEvalCondition();
+        break;
+      case 'M': {
+        const uint16_t n = ScriptReadU16();
+        for (uint32_t i = 0; i < n && !g_ScriptFault; ++i) {
+          ScriptReadString(text, sizeof text);
+          if (text[0] == 'V' || text[0] == 'v') {
+            ScriptReadU16();
+            ScriptReadU32();
+          }
+        }
+        break;
+      }
+      case 'T': {
+        const uint16_t n = ScriptReadU16();
+        for (uint32_t i = 0; i < n && !g_ScriptFault; ++i) ScriptReadString(text, sizeof text);
+        break;
+      }
+      case 'J': {
+        ScriptReadU16();
+        const uint16_t n = ScriptReadU16();
+        for (uint32_t i = 0; i < n && !g_ScriptFault; ++i) ScriptReadU32();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return CmdResult::Continue;
+}
+
+struct TableInit {
+  TableInit() { ResetCommandTable(); }
+} g_TableInit;
+
+}  // namespace
+
+void ResetCommandTable() {
+  for (int i = 0; i < kCommandCount; ++i) g_CommandTable[i] = CmdPending;
+  for (const PendingCommand& c : kPendingCommands) g_PendingOperands[c.code] = c.operands;
+  for (uint32_t code = 1; code <= kCommandCount; ++code) {
+    if (IsStopCode(code)) g_CommandTable[code - 1] = CmdStop;
+  }
+  for (uint32_t code : {91u, 95u, 99u, 107u, 110u, 113u, 115u, 116u, 117u, 148u, 152u}) {
+    g_CommandTable[code - 1] = CmdNothing;
+  }
+  g_CommandTable[7 - 1] = CmdIgnore3;
+  g_CommandTable[9 - 1] = CmdIgnore1;
+  g_CommandTable[20 - 1] = CmdIgnore1;
+  g_CommandTable[35 - 1] = CmdIgnore6;
+  g_CommandTable[71 - 1] = CmdClearResume;
+  g_CommandTable[92 - 1] = CmdYieldPoint;
+  g_CommandTable[230 - 1] = CmdBattleInit;
+  g_CommandTable[231 - 1] = CmdBattleStep;
+  g_CommandTable[232 - 1] = CmdRunBattleSelect;
+  g_CommandTable[233 - 1] = CmdShowHpBar;
+  g_CommandTable[234 - 1] = CmdBattleResult;
+  g_CommandTable[235 - 1] = CmdBattleParams;
+}

@@ -1,0 +1,134 @@
+#include "script/interpreter.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "script/image.h"
+#include "script/script_state.h"
+#include "shell/game_state.h"
+#include "shell/wait_timer.h"
+#include "shell/waits.h"
+
+uint32_t g_ResumeOp = 0;
+uint8_t g_StopFlag = 0;
+uint8_t g_ScriptLock = 0;
+uint32_t g_LastScriptTime = 0x7FFFFFFF;
+uint32_t g_ResumeOffset = 0;
+uint32_t g_PinnedTextColor = 0;
+uint32_t g_PinnedShadowColor = 0;
+int g_ScriptRunDepth = 0;
+uint16_t g_CurrentCode = 0;
+
+bool IsResumeCode(uint32_t code) {
+  switch (code) {
+    case 0: case 4: case 14: case 31: case 69: case 80: case 92: case 102: case 103:
+    case 105: case 108: case 109: case 111: case 112: case 204: case 205: case 232:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint32_t SanitizeResumeCode(uint32_t code) { return IsResumeCode(code) ? code : 0; }
+
+namespace {
+
+bool Replaying() { return g_RewindIndex != -2; }
+
+void PinColours() {
+  if (Replaying() && g_ScriptRunLinks.set_text_colors != nullptr) {
+    g_ScriptRunLinks.set_text_colors(g_PinnedTextColor, g_PinnedShadowColor);
+  }
+}
+
+// Runs commands until one stops or yields. The stop flag and the position are left as the last
+// command (or the bad code) left them.
+void RunCommands() {
+  for (;;) {
+    plat::Sleep(10);
+    g_SceneUnchanged = 0;
+    if (g_ScriptRunLinks.stop_pending_sounds != nullptr) g_ScriptRunLinks.stop_pending_sounds();
+    PumpMessages();
+
+    uint32_t code;
+    if (g_ResumeOp != 0) {
+      code = g_ResumeOp;
+    } else {
+      const uint32_t at = g_ScriptPc;
+      code = ScriptReadU16();
+      if (g_ScriptFault) {
+        g_ScriptFault = false;
+        g_StopFlag = 1;
+        return;
+      }
+      if (code < 1 || code > kCommandCount) {
+        // Stay on the bad code, so every later call stops here at once.
+        std::fprintf(stderr, "scenario: no command %u at offset %u\n", code, at);
+        g_ScriptPc = at;
+        g_StopFlag = 1;
+        return;
+      }
+    }
+    if (code < 1 || code > kCommandCount) {
+      std::fprintf(stderr, "scenario: resume code %u is no command\n", code);
+      g_StopFlag = 1;
+      return;
+    }
+
+    g_CurrentCode = static_cast<uint16_t>(code);
+    const CmdResult result = g_CommandTable[code - 1]();
+    if (g_ScriptFault) {  // the command met malformed data
+      g_ScriptFault = false;
+      g_StopFlag = 1;
+      return;
+    }
+    switch (result) {
+      case CmdResult::Continue:
+        if (g_StopFlag) return;
+        PinColours();
+        break;
+      case CmdResult::Stop:
+        g_StopFlag = 1;
+        return;
+      case CmdResult::Yield:
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+void ScriptRun(int /*tag*/) {
+  if (g_ScriptLock) return;
+  if (g_ScriptRunDepth > 0) {
+    std::fprintf(stderr, "interpreter: entered while it runs; call refused\n");
+    return;
+  }
+  ++g_ScriptRunDepth;
+
+  // The interpreter keeps its own saved cursor: a hidden pointer found here comes back hidden.
+  const int saved_cursor = g_ScriptRunLinks.set_cursor != nullptr ? g_ScriptRunLinks.set_cursor(0) : 0;
+  g_Busy = 2;
+  if (g_ScriptRunLinks.capture_mouse != nullptr) g_ScriptRunLinks.capture_mouse(true);
+  if (Replaying() && g_ScriptRunLinks.get_text_colors != nullptr) {
+    g_ScriptRunLinks.get_text_colors(&g_PinnedTextColor, &g_PinnedShadowColor);
+  }
+
+  RunCommands();
+
+  PinColours();
+  g_LastScriptTime = plat::NowMs();
+  g_Busy = 0;
+  if (g_ScriptRunLinks.capture_mouse != nullptr) g_ScriptRunLinks.capture_mouse(false);
+  if (g_GameMode == GameMode::kReading) {
+    if (g_ReadMode < 0) {
+      if (g_ScriptRunLinks.reload_auto_speed != nullptr) g_ScriptRunLinks.reload_auto_speed();
+      g_ReadMode = 0;
+    }
+    if (g_ScriptRunLinks.reload_text_speed != nullptr) g_ScriptRunLinks.reload_text_speed();
+    SetWaitTimer(0, WaitReason::kClickWait, 100);
+  }
+  if (g_ScriptRunLinks.set_cursor != nullptr) g_ScriptRunLinks.set_cursor(saved_cursor);
+  if (g_ScriptRunLinks.update_menu_items != nullptr) g_ScriptRunLinks.update_menu_items();
+  --g_ScriptRunDepth;
+}
