@@ -174,8 +174,24 @@ FileError FreeSpace(const char* game_path, uint64_t* free_bytes,
                     PathOrigin origin = PathOrigin::kGame);
 
 // Test hook: make the next replacement fail at one step (one-shot; kNone clears it). Applies to
-// AtomicWriter, ReplaceFile and CopyGameFile.
+// AtomicWriter, ReplaceFile and CopyGameFile. kWrite, kSync and kRename fail before the target is
+// touched: the old file stays whole and the temporary file is removed. kFolderSync fails after the
+// rename: the new file is in place, but Commit reports kIo because it may not survive a crash.
 enum class FileFault { kNone, kWrite, kSync, kRename, kFolderSync };
 void InjectFileFaultForTest(FileFault fault);
+
+// Shared by the layer's own files.
+namespace files_detail {
+FileError FromErrno(int err);
+// The cached listing of this real folder is out of date.
+void ForgetFolder(const std::string& real_folder);
+// The real folder that holds a resolved path ("/" for a file at the root).
+std::string FolderOf(const std::string& real_path);
+// Resolution with the option to create every missing folder on the way (mode 0755).
+FileError Resolve(const char* game_path, PathOrigin origin, bool for_create, bool make_folders,
+                  std::string* out);
+// Takes the injected fault when it is the given one.
+bool TakeFault(FileFault fault);
+}  // namespace files_detail
 
 }  // namespace plat

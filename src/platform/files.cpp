@@ -1,0 +1,259 @@
+// Files over POSIX descriptors, and the small whole-file and folder helpers.
+#include "platform/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace plat {
+
+using files_detail::FolderOf;
+using files_detail::ForgetFolder;
+using files_detail::FromErrno;
+using files_detail::Resolve;
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+namespace {
+
+FileError OpenResolved(const std::string& real, OpenMode mode, Share share, int* fd_out) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead: flags |= O_RDONLY; break;
+    case OpenMode::kReadWrite: flags |= O_RDWR; break;
+    // kCreate truncates only after the lock is held, so a file open exclusively elsewhere is
+    // never emptied by an open that then fails.
+    case OpenMode::kOpenAlways:
+    case OpenMode::kCreate: flags |= O_RDWR | O_CREAT; break;
+  }
+  const int fd = ::open(real.c_str(), flags, 0644);
+  if (fd < 0) return FromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileError::kNotFound;  // a folder or a device is no file
+  }
+  if (share == Share::kExclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return err == EWOULDBLOCK ? FileError::kLocked : FromErrno(err);
+  }
+  if (mode == OpenMode::kCreate && ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return FromErrno(err);
+  }
+  *fd_out = fd;
+  return FileError::kNone;
+}
+
+}  // namespace
+
+FileError File::Open(const char* game_path, PathOrigin origin, OpenMode mode, Share share) {
+  Close();
+  const bool create = mode == OpenMode::kOpenAlways || mode == OpenMode::kCreate;
+  std::string real;
+  FileError e = Resolve(game_path, origin, create, false, &real);
+  if (e == FileError::kNone) e = OpenResolved(real, mode, share, &fd_);
+  if (e == FileError::kNotFound) {
+    // The cached listing may be out of date (a file removed or renamed behind the layer's back).
+    ClearDirectoryCache();
+    e = Resolve(game_path, origin, create, false, &real);
+    if (e == FileError::kNone) e = OpenResolved(real, mode, share, &fd_);
+  }
+  if (e == FileError::kNone && create) ForgetFolder(FolderOf(real));
+  return e;
+}
+
+FileError File::Read(void* buf, size_t n, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return FileError::kNotOpen;
+  char* p = static_cast<char*>(buf);
+  while (*got < n) {
+    const ssize_t r = ::read(fd_, p + *got, n - *got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (r == 0) break;
+    *got += static_cast<size_t>(r);
+  }
+  return FileError::kNone;
+}
+
+FileError File::ReadExact(void* buf, size_t n) {
+  size_t got = 0;
+  const FileError e = Read(buf, n, &got);
+  if (e != FileError::kNone) return e;
+  return got == n ? FileError::kNone : FileError::kIo;
+}
+
+FileError File::Write(const void* buf, size_t n) {
+  if (fd_ < 0) return FileError::kNotOpen;
+  const char* p = static_cast<const char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd_, p + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (w == 0) return FileError::kIo;
+    done += static_cast<size_t>(w);
+  }
+  return FileError::kNone;
+}
+
+FileError File::Seek(int64_t offset, SeekFrom from, int64_t* pos) {
+  if (fd_ < 0) return FileError::kNotOpen;
+  const int whence = from == SeekFrom::kStart ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
+  const off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (r < 0) return FileError::kIo;
+  if (pos) *pos = r;
+  return FileError::kNone;
+}
+
+int64_t File::Tell() const {
+  if (fd_ < 0) return -1;
+  return ::lseek(fd_, 0, SEEK_CUR);
+}
+
+FileError File::Size(int64_t* size) const {
+  if (fd_ < 0) return FileError::kNotOpen;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return FromErrno(errno);
+  *size = st.st_size;
+  return FileError::kNone;
+}
+
+FileError File::Sync() {
+  if (fd_ < 0) return FileError::kNotOpen;
+  return fsync(fd_) == 0 ? FileError::kNone : FromErrno(errno);
+}
+
+FileError File::Close() {
+  if (fd_ < 0) return FileError::kNone;
+  // The descriptor is gone after close() whatever it returns (also on EINTR, on Linux).
+  const int r = ::close(std::exchange(fd_, -1));
+  return r == 0 ? FileError::kNone : FromErrno(errno);
+}
+
+FileError ReadWholeFile(const char* game_path, PathOrigin origin, std::vector<uint8_t>* out,
+                        size_t max_bytes) {
+  out->clear();
+  File f;
+  FileError e = f.Open(game_path, origin, OpenMode::kRead);
+  if (e != FileError::kNone) return e;
+  int64_t size = 0;
+  if ((e = f.Size(&size)) != FileError::kNone) return e;
+  if (static_cast<uint64_t>(size) > max_bytes) return FileError::kTooLarge;
+  // The file may change under us: read until its end, but never more than the cap.
+  std::vector<uint8_t> data(static_cast<size_t>(size) + 1);
+  size_t total = 0;
+  for (;;) {
+    if (total == data.size()) {
+      if (total > max_bytes) return FileError::kTooLarge;
+      data.resize(std::min(data.size() * 2, max_bytes + 1));
+    }
+    size_t got = 0;
+    if ((e = f.Read(data.data() + total, data.size() - total, &got)) != FileError::kNone) return e;
+    if (got == 0) break;
+    total += got;
+  }
+  if (total > max_bytes) return FileError::kTooLarge;
+  data.resize(total);
+  *out = std::move(data);
+  return f.Close();
+}
+
+bool FileExists(const char* game_path, PathOrigin origin) {
+  std::string real;
+  struct stat st;
+  return Resolve(game_path, origin, false, false, &real) == FileError::kNone &&
+         stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const char* game_path, PathOrigin origin) {
+  std::string real;
+  struct stat st;
+  return Resolve(game_path, origin, false, false, &real) == FileError::kNone &&
+         stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileError DeleteGameFile(const char* game_path, PathOrigin origin) {
+  std::string real;
+  FileError e = Resolve(game_path, origin, false, false, &real);
+  if (e != FileError::kNone) return e;
+  struct stat st;
+  if (lstat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FileError::kRefused;
+  const int r = unlink(real.c_str());
+  const int err = errno;
+  ForgetFolder(FolderOf(real));
+  return r == 0 ? FileError::kNone : FromErrno(err);
+}
+
+FileError RenameGameFile(const char* from, const char* to, PathOrigin origin) {
+  std::string src, dst;
+  FileError e = Resolve(from, origin, false, false, &src);
+  if (e != FileError::kNone) return e;
+  if ((e = Resolve(to, origin, true, false, &dst)) != FileError::kNone) return e;
+  // dst is an existing case-folded match when there is one, so this also catches "a.sav" over
+  // "A.SAV". renameat2 closes the window between the check and the rename.
+  struct stat st;
+  if (lstat(dst.c_str(), &st) == 0) return FileError::kExists;
+  int r = renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
+  if (r != 0 && (errno == EINVAL || errno == ENOSYS)) r = rename(src.c_str(), dst.c_str());
+  const int err = errno;
+  ForgetFolder(FolderOf(src));
+  ForgetFolder(FolderOf(dst));
+  return r == 0 ? FileError::kNone : FromErrno(err);
+}
+
+FileError CreateDirectories(const char* game_path, PathOrigin origin) {
+  std::string real;
+  const FileError e = Resolve(game_path, origin, false, true, &real);
+  if (e != FileError::kNone) return e;
+  struct stat st;
+  if (stat(real.c_str(), &st) != 0) return FromErrno(errno);
+  return S_ISDIR(st.st_mode) ? FileError::kNone : FileError::kExists;
+}
+
+FileError FreeSpace(const char* game_path, uint64_t* free_bytes, PathOrigin origin) {
+  *free_bytes = 0;
+  std::string path = game_path ? game_path : "";
+  std::string real;
+  for (;;) {
+    const FileError e = Resolve(path.empty() ? "." : path.c_str(), origin, false, false, &real);
+    if (e == FileError::kNone) break;
+    if (e != FileError::kNotFound || path.empty()) return e;
+    // Step up to the nearest folder that exists.
+    while (!path.empty() && path.back() != '\\' && path.back() != '/') path.pop_back();
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    if (path.empty() && game_path && (game_path[0] == '\\' || game_path[0] == '/')) path = "/";
+  }
+  struct statvfs vfs;
+  if (statvfs(real.c_str(), &vfs) != 0) return FromErrno(errno);
+  *free_bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  return FileError::kNone;
+}
+
+}  // namespace plat
