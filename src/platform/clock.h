@@ -63,5 +63,12 @@ uint64_t NextVirtualStep();
 void SettleWorkers(const std::function<bool()>& extra_wake = nullptr);
 // Number of running plat::Threads that are not inside a wait of the layer.
 int BusyWorkers();
+// Worker accounting of plat::Thread: started (before the thread runs), the calling thread is a
+// worker (first thing on it), ended (last thing on it).
+void NoteWorkerStarted();
+void MarkWorkerThread();
+void NoteWorkerEnded();
+// Wakes SettleWorkers early (a message was posted to the window queue).
+void PokeSettle();
 
 }  // namespace plat

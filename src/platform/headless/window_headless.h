@@ -1,0 +1,23 @@
+// Headless side of the window: the facts of the simulated desktop and the window's state, set by
+// tests (and by the headless input script when it delivers an activation).
+// After ResetWindow: no window; desktop 1024 x 768, 32 bits, 60 Hz; the display-mode list is the
+// desktop mode alone; screen saver on; cursor shown; warps are obeyed.
+#pragma once
+#include <vector>
+
+#include "platform/window.h"
+
+namespace plat::headless {
+
+void ResetWindow();
+void SetDesktopMode(const DisplayMode& mode);
+void SetDisplayModes(const std::vector<DisplayMode>& modes);  // empty: the desktop mode alone
+// State changes as the desktop would make them (no messages are posted).
+void SetWindowActive(bool active);
+void SetWindowMinimized(bool minimized);
+void SetWindowPosition(int x, int y);
+// A refused warp leaves the cursor where it was; every warp is recorded either way.
+void SetWarpRefused(bool refused);
+std::vector<GamePoint> CursorWarps();
+
+}  // namespace plat::headless
