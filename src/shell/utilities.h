@@ -99,6 +99,11 @@ constexpr int kDigitGlyphCount = 14;
 // width) into records, which must have room for count entries.
 GlyphLayout LayoutNumberGlyphs(const uint8_t* codes, BlitRect* records, int count);
 
+// ---- Read from the options and the flag files (defined there, save/) ----------------------
+
+extern int32_t g_OptAutoMCur;  // AUTOMCUR: move the pointer onto new screens and dialogs
+extern uint8_t g_CgSeen[];     // one byte per gallery picture (absolute index), non-zero when seen
+
 // ---- Cursor stack --------------------------------------------------------------------------
 
 constexpr int kCursorStackSize = 10;

@@ -31,3 +31,18 @@ void BuildGalleryStart() {
     start += g_GalleryPictureCounts[g];
   }
 }
+
+int NextUnlockedItem(int g, int current) {
+  if (g < 0 || g >= kGalleryGroupCount) return 0;
+  const int first = g_GalleryStart[g];
+  const int count = g_GalleryPictureCounts[g];
+  int pos = 0;
+  if (current != -1) {
+    if (current < first || current >= first + count) return 0;
+    pos = current - first + 1;
+  }
+  for (; pos < count; ++pos) {
+    if (g_CgSeen[first + pos] != 0) return first + pos;
+  }
+  return 0;
+}

@@ -7,6 +7,9 @@
 
 #include "shell/utilities.h"
 
+// The seen-picture flags belong to the flag files; this stands in when they are not linked.
+__attribute__((weak)) uint8_t g_CgSeen[465];
+
 namespace {
 
 TEST(Random, GeneratorReproducesTheClassicRuntimeSequence) {
@@ -139,6 +142,32 @@ TEST(Gallery, StartsArePrefixSumsOfCountsThatAddUpToTheTotal) {
     sum += g_GalleryPictureCounts[g];
   }
   EXPECT_EQ(sum, kGalleryPictureTotal);
+}
+
+TEST(Gallery, NextUnlockedItemWalksTheSeenPicturesOfAGroup) {
+  BuildGalleryStart();
+  std::memset(g_CgSeen, 0, kGalleryPictureTotal);
+  const int g = 5;
+  const int first = g_GalleryStart[g];
+  const int count = g_GalleryPictureCounts[g];
+  ASSERT_GE(count, 4);
+  EXPECT_EQ(NextUnlockedItem(g, -1), 0);  // nothing seen
+  g_CgSeen[first + 1] = 1;
+  g_CgSeen[first + 3] = 1;
+  g_CgSeen[first + count] = 1;  // first picture of the next group
+  EXPECT_EQ(NextUnlockedItem(g, -1), first + 1);
+  EXPECT_EQ(NextUnlockedItem(g, first + 1), first + 3);
+  EXPECT_EQ(NextUnlockedItem(g, first + 3), 0);  // the group is done
+  EXPECT_EQ(NextUnlockedItem(g, first), first + 1);
+  EXPECT_EQ(NextUnlockedItem(g, first - 1), 0);   // not in the group
+  EXPECT_EQ(NextUnlockedItem(g, first + count), 0);
+  g_CgSeen[0] = 1;
+  EXPECT_EQ(NextUnlockedItem(0, -1), 0);  // group 0's first picture is index 0
+  EXPECT_EQ(NextUnlockedItem(-1, -1), 0);
+  EXPECT_EQ(NextUnlockedItem(kGalleryGroupCount, -1), 0);
+  g_CgSeen[kGalleryPictureTotal - 1] = 1;
+  EXPECT_EQ(NextUnlockedItem(kGalleryGroupCount - 1, -1), kGalleryPictureTotal - 1);
+  std::memset(g_CgSeen, 0, kGalleryPictureTotal);
 }
 
 }  // namespace
