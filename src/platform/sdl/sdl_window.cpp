@@ -1,0 +1,181 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/sdl/sdl_events.h"
+
+namespace plat::sdl {
+namespace {
+
+bool g_video = false;
+SDL_Window* g_window = nullptr;
+
+void QuitVideo() {
+  if (!g_video) return;
+  if (g_window) SDL_DestroyWindow(g_window);
+  g_window = nullptr;
+  SetNativePump(nullptr);
+  SetNativeWake(nullptr);
+  SetTextInputHook(nullptr);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  g_video = false;
+}
+
+void OnTextInput(bool active) {
+  if (!g_video) return;
+  if (active)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+int Bpp(uint32_t format) {
+  int bits = SDL_BITSPERPIXEL(format);
+  if (SDL_BYTESPERPIXEL(format) == 4 && bits == 24) return 32;
+  return bits;
+}
+
+DisplayMode FromSdl(const SDL_DisplayMode& m) { return {m.w, m.h, Bpp(m.format), m.refresh_rate}; }
+
+int DisplayIndex() {
+  int i = g_window ? SDL_GetWindowDisplayIndex(g_window) : 0;
+  return i < 0 ? 0 : i;
+}
+
+}  // namespace
+
+bool EnsureVideo() {
+  if (g_video) return true;
+  // SDL would switch the screen saver off by default; the game decides that itself.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The close box becomes the close command only; the window procedure decides about quitting.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Long compositions arrive whole instead of cut at 32 bytes.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    fprintf(stderr, "video: %s\n", SDL_GetError());
+    return false;
+  }
+  g_video = true;
+  SDL_StopTextInput();  // on only while the game asks for it
+  ResetTranslator();
+  SetNativePump(&Pump);
+  SetNativeWake(&Wake);
+  SetTextInputHook(&OnTextInput);
+  if (IsTextInputActive()) SDL_StartTextInput();
+  AddShutdownHook(&QuitVideo);
+  return true;
+}
+
+SDL_Window* MainSdlWindow() { return g_window; }
+
+bool CreateWindow(const std::string& title_utf8, int w, int h, int* x, int* y) {
+  if (!EnsureVideo() || g_window) return false;
+  int px = *x == kWindowPosCentered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : *x;
+  int py = *y == kWindowPosCentered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : *y;
+  g_window = SDL_CreateWindow(title_utf8.c_str(), px, py, w, h, SDL_WINDOW_HIDDEN);
+  if (!g_window) {
+    fprintf(stderr, "window: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GetWindowPosition(g_window, x, y);
+  return true;
+}
+
+void DestroyWindow() {
+  if (!g_window) return;
+  SDL_DestroyWindow(g_window);
+  g_window = nullptr;
+}
+
+void SetTitle(const std::string& title_utf8) {
+  if (g_window) SDL_SetWindowTitle(g_window, title_utf8.c_str());
+}
+
+void Show() {
+  if (!g_window) return;
+  if (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(g_window);
+  SDL_ShowWindow(g_window);
+  SDL_RaiseWindow(g_window);
+}
+
+void Hide() {
+  if (g_window) SDL_HideWindow(g_window);
+}
+
+void Minimize() {
+  if (g_window) SDL_MinimizeWindow(g_window);
+}
+
+void Restore() {
+  if (g_window) SDL_RestoreWindow(g_window);
+}
+
+bool Move(int x, int y) {
+  if (!g_window) return false;
+  SDL_SetWindowPosition(g_window, x, y);
+  return true;
+}
+
+void SetFullScreen(bool on, int* w, int* h) {
+  if (!g_window) return;
+  if (SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    fprintf(stderr, "full screen: %s\n", SDL_GetError());
+  SDL_GetWindowSize(g_window, w, h);
+}
+
+std::vector<DisplayMode> DisplayModes() {
+  std::vector<DisplayMode> modes;
+  if (!EnsureVideo()) return modes;
+  int index = DisplayIndex();
+  int n = SDL_GetNumDisplayModes(index);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(index, i, &m) == 0) modes.push_back(FromSdl(m));
+  }
+  return modes;
+}
+
+DisplayMode DesktopMode() {
+  SDL_DisplayMode m;
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(DisplayIndex(), &m) != 0) return {0, 0, 0, 0};
+  return FromSdl(m);
+}
+
+bool ScreenSaverEnabled() { return EnsureVideo() && SDL_IsScreenSaverEnabled(); }
+
+void SetScreenSaver(bool enabled) {
+  if (!EnsureVideo()) return;
+  if (enabled)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+void ShowCursor(bool show) {
+  if (EnsureVideo()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WarpCursor(int window_x, int window_y) {
+  if (g_window) SDL_WarpMouseInWindow(g_window, window_x, window_y);
+}
+
+bool CursorInWindow(int* window_x, int* window_y) {
+  if (!g_window) return false;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(g_window, &wx, &wy);
+  *window_x = gx - wx;
+  *window_y = gy - wy;
+  return true;
+}
+
+void Capture(bool on) {
+  if (g_window) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);  // unsupported: ignored
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,41 @@
+// The sdl backend's window: video start (lazily, on first use), the SDL window and the desktop
+// queries. window.cpp calls these while the sdl backend is selected; the gpu's present reaches the
+// SDL window through MainSdlWindow.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+struct SDL_Window;
+
+namespace plat::sdl {
+
+// Starts SDL video and events once (hints, event pump, wake, text-input hook, shutdown hook).
+bool EnsureVideo();
+SDL_Window* MainSdlWindow();  // nullptr without a window
+
+// x, y: the client area's desktop position (kWindowPosCentered allowed); the real one comes back.
+bool CreateWindow(const std::string& title_utf8, int w, int h, int* x, int* y);
+void DestroyWindow();
+void SetTitle(const std::string& title_utf8);
+void Show();
+void Hide();
+void Minimize();
+void Restore();
+bool Move(int x, int y);
+// w, h: the drawable size afterwards.
+void SetFullScreen(bool on, int* w, int* h);
+
+std::vector<DisplayMode> DisplayModes();
+DisplayMode DesktopMode();
+bool ScreenSaverEnabled();
+void SetScreenSaver(bool enabled);
+
+void ShowCursor(bool show);
+void WarpCursor(int window_x, int window_y);
+// The cursor's position relative to the window's client area, wherever it is.
+bool CursorInWindow(int* window_x, int* window_y);
+void Capture(bool on);
+
+}  // namespace plat::sdl

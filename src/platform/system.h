@@ -1,0 +1,42 @@
+// System services: the application-data folder, the single-instance check, opening a URL or a
+// document with the desktop's handler, debug output and the free-disk query.
+//
+// Choices made here:
+//  - The application-data folder is $XDG_DATA_HOME/<sub_folder>, or ~/.local/share/<sub_folder>
+//    when XDG_DATA_HOME is unset, empty or not absolute; it is created (mode 0700) when missing.
+//  - An instance name is held as a lock file with flock(LOCK_EX | LOCK_NB) in
+//    $XDG_RUNTIME_DIR/game-instance/ or, without a runtime directory, in /tmp/game-instance-<uid>/
+//    (a private folder owned by the user, refused when it is not). The name comes from a data file,
+//    so every byte outside [A-Za-z0-9_-] is written as %XX, and long names are shortened with a
+//    hash. An empty name is an unnamed lock: taking it always succeeds and it is never in use.
+//    A name counts as in use while any open lock of it exists, also one of this process.
+//  - OpenWithShell starts xdg-open with the target as its one argument (no shell); targets that
+//    start with '-' are refused. In headless mode the call is only recorded.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// The folder (no trailing slash), created when missing; empty when it cannot be made.
+std::string AppDataFolder(const std::string& sub_folder);
+
+// True when another holder of the name exists (the name is not taken by this call).
+bool InstanceNameInUse(const std::string& name);
+// Takes the name and holds it until ReleaseInstanceName or the end of the process.
+// False when another holder exists or the lock cannot be made.
+bool TakeInstanceName(const std::string& name);
+void ReleaseInstanceName(const std::string& name);
+// The lock file's name for an instance name (exposed for tests).
+std::string InstanceLockFileName(const std::string& name);
+
+// Opens a URL or a document (CP932 text) with the desktop's handler. True when it was started.
+bool OpenWithShell(const char* target_cp932);
+
+// Writes the text as it is to stderr (no newline added).
+void DebugOutput(const char* text);
+
+// Bytes free for the user on the file system that holds path; false when it cannot be read.
+bool FreeDiskBytes(const std::string& path, uint64_t* free_bytes);
+
+}  // namespace plat

@@ -1,0 +1,385 @@
+// The window's model, shared by both backends, and the dispatch to the sdl window.
+#include "platform/window.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/headless/window_headless.h"
+#include "platform/input.h"
+#include "platform/sdl/cp932_adapter.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace plat {
+namespace {
+
+struct Model {
+  bool exists = false;
+  bool visible = false;
+  bool minimized = false;
+  bool active = false;
+  bool full_screen = false;
+  bool cursor_shown = true;
+  bool capture = false;
+  bool screen_saver = true;
+  std::string title;
+  int game_w = 0;
+  int game_h = 0;
+  int x = 0;
+  int y = 0;
+  int client_w = 0;
+  int client_h = 0;
+  PresentRect present;
+  // Headless facts.
+  DisplayMode desktop{1024, 768, 32, 60};
+  std::vector<DisplayMode> modes;
+  bool warp_refused = false;
+  std::vector<GamePoint> warps;
+};
+
+std::recursive_mutex g_mutex;  // the model is read from any thread (e.g. the gpu's present)
+Model g_model;
+
+bool Sdl() { return CurrentBackend() == Backend::Sdl; }
+
+void DefaultPresent(Model& m) {
+  if (m.full_screen)
+    m.present = FitGameArea(m.game_w, m.game_h, m.client_w, m.client_h);
+  else
+    m.present = PresentRect{0, kMenuStripReserve, m.game_w, m.game_h};
+}
+
+}  // namespace
+
+PresentRect FitGameArea(int game_w, int game_h, int drawable_w, int drawable_h) {
+  if (game_w <= 0 || game_h <= 0 || drawable_w <= 0 || drawable_h <= 0) return {0, 0, game_w, game_h};
+  // The largest scale that fits both ways, by cross-multiplication (no rounding drift).
+  int64_t w = drawable_w, h = static_cast<int64_t>(drawable_w) * game_h / game_w;
+  if (h > drawable_h) {
+    h = drawable_h;
+    w = static_cast<int64_t>(drawable_h) * game_w / game_h;
+  }
+  return {static_cast<int>((drawable_w - w) / 2), static_cast<int>((drawable_h - h) / 2),
+          static_cast<int>(w), static_cast<int>(h)};
+}
+
+bool CreateMainWindow(const char* title_cp932, int game_width, int game_height, int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Model& m = g_model;
+  if (m.exists || game_width <= 0 || game_height <= 0) return false;
+  std::string title = title_cp932 ? title_cp932 : "";
+  int client_h = game_height + kMenuStripReserve;
+  if (Sdl()) {
+    int px = x, py = y;
+    if (!sdl::CreateWindow(Cp932ToUtf8Adapter(title), game_width, client_h, &px, &py)) return false;
+    x = px;
+    y = py;
+  } else {
+    if (x == kWindowPosCentered) x = (m.desktop.width - game_width) / 2;
+    if (y == kWindowPosCentered) y = (m.desktop.height - client_h) / 2;
+  }
+  m.exists = true;
+  m.visible = m.minimized = m.active = m.full_screen = m.capture = false;
+  m.title = title;
+  m.game_w = game_width;
+  m.game_h = game_height;
+  m.x = x;
+  m.y = y;
+  m.client_w = game_width;
+  m.client_h = client_h;
+  DefaultPresent(m);
+  return true;
+}
+
+void DestroyMainWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) sdl::DestroyWindow();
+  g_model.exists = g_model.visible = g_model.active = g_model.minimized = false;
+  g_model.full_screen = g_model.capture = false;
+}
+
+bool MainWindowExists() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.exists;
+}
+
+void SetMainWindowTitle(const char* title_cp932) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.title = title_cp932 ? title_cp932 : "";
+  if (g_model.exists && Sdl()) sdl::SetTitle(Cp932ToUtf8Adapter(g_model.title));
+}
+
+const char* MainWindowTitle() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.title.c_str();
+}
+
+void ShowMainWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) {
+    sdl::Show();
+  } else {
+    g_model.active = true;  // a shown window takes the focus
+  }
+  g_model.visible = true;
+  g_model.minimized = false;
+}
+
+void HideMainWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) sdl::Hide();
+  else g_model.active = false;
+  g_model.visible = false;
+}
+
+void MinimizeMainWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) {
+    sdl::Minimize();
+  } else {
+    g_model.minimized = true;
+    g_model.active = false;
+  }
+}
+
+void RestoreMainWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) sdl::Restore();
+  else g_model.minimized = false;
+}
+
+bool IsMainWindowVisible() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.exists && g_model.visible && !g_model.minimized;
+}
+
+bool IsMainWindowMinimized() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.exists && g_model.minimized;
+}
+
+bool IsMainWindowActive() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.exists && g_model.active;
+}
+
+bool MoveMainWindow(int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return false;
+  if (Sdl() && !sdl::Move(x, y)) return false;
+  g_model.x = x;
+  g_model.y = y;
+  return true;
+}
+
+GamePoint GetMainWindowPosition() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return {g_model.x, g_model.y};
+}
+
+int GameWidth() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.game_w;
+}
+
+int GameHeight() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.game_h;
+}
+
+void GetClientSize(int* w, int* h) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (w) *w = g_model.client_w;
+  if (h) *h = g_model.client_h;
+}
+
+void SetFullScreen(bool on) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Model& m = g_model;
+  if (!m.exists || m.full_screen == on) return;
+  int w = m.game_w, h = m.game_h + kMenuStripReserve;
+  if (Sdl()) {
+    sdl::SetFullScreen(on, &w, &h);
+  } else if (on) {
+    w = m.desktop.width;
+    h = m.desktop.height;
+  }
+  m.full_screen = on;
+  m.client_w = w;
+  m.client_h = h;
+  DefaultPresent(m);
+}
+
+bool IsFullScreen() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.exists && g_model.full_screen;
+}
+
+std::vector<DisplayMode> GetDisplayModes() {
+  std::vector<DisplayMode> modes;
+  if (Sdl()) {
+    modes = sdl::DisplayModes();
+  } else {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    modes = g_model.modes;
+  }
+  if (modes.empty()) modes.push_back(GetDesktopMode());
+  return modes;
+}
+
+DisplayMode GetDesktopMode() {
+  if (Sdl()) return sdl::DesktopMode();
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.desktop;
+}
+
+bool IsScreenSaverEnabled() {
+  if (Sdl()) return sdl::ScreenSaverEnabled();
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.screen_saver;
+}
+
+void SetScreenSaverEnabled(bool enabled) {
+  if (Sdl()) sdl::SetScreenSaver(enabled);
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.screen_saver = enabled;
+}
+
+void ShowCursor(bool show) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (Sdl()) sdl::ShowCursor(show);
+  g_model.cursor_shown = show;
+}
+
+bool IsCursorShown() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.cursor_shown;
+}
+
+GamePoint GetCursorPos() {
+  int wx = 0, wy = 0;
+  if (Sdl() && MainWindowExists() && sdl::CursorInWindow(&wx, &wy)) return WindowToGame(wx, wy);
+  GamePoint p;
+  GetCursorClientPos(&p.x, &p.y);
+  return p;
+}
+
+void WarpCursor(int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) {
+    GamePoint w = GameToWindow(x, y);
+    sdl::WarpCursor(w.x, w.y);  // the desktop may refuse: the next motion tells where it is
+    return;
+  }
+  g_model.warps.push_back({x, y});
+  if (!g_model.warp_refused) SetCursorClientPos(x, y);
+}
+
+void SetMouseCapture(bool on) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) sdl::Capture(on);
+  g_model.capture = on;
+}
+
+bool HasMouseCapture() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.exists && g_model.capture;
+}
+
+void SetPresentTransform(const PresentRect& rect) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (rect.w > 0 && rect.h > 0) g_model.present = rect;
+}
+
+PresentRect GetPresentTransform() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.present;
+}
+
+// Floor division, so that points left of or above the game area stay negative.
+static int FloorDiv(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+GamePoint WindowToGame(int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  const PresentRect& r = g_model.present;
+  if (r.w <= 0 || r.h <= 0 || g_model.game_w <= 0 || g_model.game_h <= 0) return {x, y};
+  return {FloorDiv(static_cast<int64_t>(x - r.x) * g_model.game_w, r.w),
+          FloorDiv(static_cast<int64_t>(y - r.y) * g_model.game_h, r.h)};
+}
+
+GamePoint GameToWindow(int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  const PresentRect& r = g_model.present;
+  if (r.w <= 0 || r.h <= 0 || g_model.game_w <= 0 || g_model.game_h <= 0) return {x, y};
+  // The centre of the game pixel, so that the way back lands on the same pixel.
+  return {r.x + FloorDiv((2 * static_cast<int64_t>(x) + 1) * r.w, 2 * static_cast<int64_t>(g_model.game_w)),
+          r.y + FloorDiv((2 * static_cast<int64_t>(y) + 1) * r.h, 2 * static_cast<int64_t>(g_model.game_h))};
+}
+
+void NoteWindowVisible(bool visible) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.visible = visible;
+}
+
+void NoteWindowMinimized(bool minimized) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.minimized = minimized;
+}
+
+void NoteWindowActive(bool active) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.active = active;
+}
+
+void NoteWindowPosition(int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.x = x;
+  g_model.y = y;
+}
+
+void NoteClientSize(int w, int h) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (w <= 0 || h <= 0) return;
+  g_model.client_w = w;
+  g_model.client_h = h;
+  DefaultPresent(g_model);
+}
+
+// ---- Headless facts ----
+namespace headless {
+
+void ResetWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model = Model{};
+}
+
+void SetDesktopMode(const DisplayMode& mode) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.desktop = mode;
+}
+
+void SetDisplayModes(const std::vector<DisplayMode>& modes) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.modes = modes;
+}
+
+void SetWarpRefused(bool refused) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.warp_refused = refused;
+}
+
+std::vector<GamePoint> CursorWarps() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.warps;
+}
+
+}  // namespace headless
+}  // namespace plat

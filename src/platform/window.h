@@ -1,0 +1,107 @@
+// The one game window: its client area is the game area (the menu strip above it reserves
+// kMenuStripReserve pixels, 0 for now), title, position, visibility, activation, desktop full
+// screen, the display facts of the desktop, the screen saver and the cursor.
+//
+// Coordinates:
+//  - Window positions (CreateMainWindow, MoveMainWindow, GetMainWindowPosition, kMove) are the
+//    desktop position of the client area's top-left corner.
+//  - Mouse messages and cursor functions use game coordinates. The present transform is the
+//    rectangle, in window pixels, that the game area is drawn into; windowed it is the client
+//    area itself, in full screen the gpu's present sets it (stretch or letterbox). Until then the
+//    window keeps a centred, aspect-keeping fit of the game area.
+//
+// Full screen never changes the real display mode: it is the desktop-sized borderless window
+// (SDL_WINDOW_FULLSCREEN_DESKTOP) with the game area scaled at present. The display-mode list
+// is the real one of the window's display; it is never empty (the desktop mode at least).
+// Bits per pixel: a 4-byte pixel format counts as 32, as desktops of that kind are reported.
+//
+// Both backends serve the same functions: sdl with a real window, headless with a model whose
+// facts tests set (headless/window_headless.h).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+constexpr int kMenuStripReserve = 0;
+constexpr int kWindowPosCentered = -0x7FFF;  // x or y for CreateMainWindow: centred on the desktop
+
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int bits_per_pixel = 0;
+  int refresh_hz = 0;  // 0: unknown
+};
+
+struct GamePoint {
+  int x = 0;
+  int y = 0;
+};
+
+struct PresentRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+// Creates the window hidden, client area game_width x game_height. False when it cannot be made
+// (or exists already).
+bool CreateMainWindow(const char* title_cp932, int game_width, int game_height, int x, int y);
+void DestroyMainWindow();
+bool MainWindowExists();
+
+void SetMainWindowTitle(const char* title_cp932);
+const char* MainWindowTitle();  // CP932, as last set
+
+void ShowMainWindow();          // shows (and restores a minimised window), raises it
+void HideMainWindow();
+void MinimizeMainWindow();
+void RestoreMainWindow();
+bool IsMainWindowVisible();     // shown and not minimised
+bool IsMainWindowMinimized();
+bool IsMainWindowActive();      // has the input focus
+
+bool MoveMainWindow(int x, int y);
+GamePoint GetMainWindowPosition();
+
+int GameWidth();
+int GameHeight();
+// The window's drawable size in pixels (the game size windowed, the desktop in full screen).
+void GetClientSize(int* w, int* h);
+
+void SetFullScreen(bool on);
+bool IsFullScreen();
+
+std::vector<DisplayMode> GetDisplayModes();
+DisplayMode GetDesktopMode();
+
+bool IsScreenSaverEnabled();
+void SetScreenSaverEnabled(bool enabled);
+
+void ShowCursor(bool show);
+bool IsCursorShown();
+// Cursor position in game coordinates (the last one the window saw).
+GamePoint GetCursorPos();
+// Moves the real cursor to a game position. A warp the desktop refuses is ignored.
+void WarpCursor(int x, int y);
+// While captured, mouse messages keep coming when the cursor leaves the window.
+void SetMouseCapture(bool on);
+bool HasMouseCapture();
+
+// The present transform (window pixels of the game area), and the mapping through it.
+void SetPresentTransform(const PresentRect& rect);
+PresentRect GetPresentTransform();
+GamePoint WindowToGame(int x, int y);
+GamePoint GameToWindow(int x, int y);
+// The centred, aspect-keeping fit of the game area into a drawable of the given size.
+PresentRect FitGameArea(int game_w, int game_h, int drawable_w, int drawable_h);
+
+// Backends: what the native window reported (kept in the window's model; no messages).
+void NoteWindowVisible(bool visible);
+void NoteWindowMinimized(bool minimized);
+void NoteWindowActive(bool active);
+void NoteWindowPosition(int x, int y);
+void NoteClientSize(int w, int h);  // also resets the present transform to the default fit
+
+}  // namespace plat
