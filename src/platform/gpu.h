@@ -1,0 +1,252 @@
+// The software graphics device: CPU textures, sprite and quad draws blended into a persistent
+// back buffer of the game size, Present, read-back, a lost-device hook and frame capture.
+//
+// Pixels everywhere are A8R8G8B8: 4 bytes per pixel in memory order B, G, R, A (on this
+// little-endian target a pixel read as uint32_t is 0xAARRGGBB, the same as SDL's ARGB8888).
+//
+// Arithmetic, defined once (Modulate8 / Blend8 below, used by every draw):
+//   modulation  out = (t * m + 127) / 255           per channel, texel t, colour m
+//   blending    out = (s * a + d * (255 - a) + 127) / 255   per colour channel, a = source alpha
+// Blending is source-alpha / inverse-source-alpha, always on.
+//
+// The back buffer has no alpha of its own: its alpha byte is 255 at every pixel, always (Clear
+// and every draw write 255 there), so read-back and captured frames are opaque.
+// It is made opaque black and is never cleared except by Clear.
+//
+// Sampling is point sampling at pixel centres: pixel (px, py) belongs to a destination rectangle
+// [x0, x1) x [y0, y1) when its centre (px + 0.5, py + 0.5) lies inside, and takes the texel
+// under the centre mapped back into the source. Integer positions at scale 1 copy texels 1:1; a
+// scaled draw takes the nearest texel (no filtering).
+//
+// Window thread only. No draw allocates memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class GpuStatus {
+  Ok = 0,
+  Lost,         // the device is lost: draws, Clear, BeginScene and Present fail until Reset
+  InvalidCall,  // bad arguments or wrong state (nothing was done)
+  OutOfMemory,  // a texture or back buffer could not be allocated
+};
+
+// Half-open rectangle [left, right) x [top, bottom).
+struct GpuRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t Width() const { return right - left; }
+  int32_t Height() const { return bottom - top; }
+};
+
+// A pre-transformed vertex (28 bytes): screen position, depth (ignored), reciprocal w (ignored),
+// diffuse colour ARGB, texture coordinates (0..1 across the whole texture).
+struct GpuVertex {
+  float x, y, z, rhw;
+  uint32_t diffuse;
+  float u, v;
+};
+static_assert(sizeof(GpuVertex) == 28);
+
+inline constexpr uint32_t kGpuWhite = 0xFFFFFFFFu;
+inline constexpr int kGpuMinTextureSide = 8;
+inline constexpr int kGpuMaxTextureSide = 4096;
+
+// t * m / 255 rounded as defined above.
+constexpr uint8_t Modulate8(uint32_t t, uint32_t m) { return static_cast<uint8_t>((t * m + 127) / 255); }
+// s over d with alpha a, as defined above.
+constexpr uint8_t Blend8(uint32_t s, uint32_t d, uint32_t a) {
+  return static_cast<uint8_t>((s * a + d * (255 - a) + 127) / 255);
+}
+
+// Texture side for an image side: the first of 8, 16, ..., 4096 strictly greater than side
+// (256 -> 512, 255 -> 256, 4 -> 8, 0 -> 8). 0 when none fits (side >= 4096) or side < 0.
+int GpuTextureSide(int image_side);
+// Both sides; false (and 0, 0) when either side is refused.
+bool GpuTextureSize(int image_width, int image_height, int* tex_width, int* tex_height);
+
+struct GpuLockedRect {
+  uint8_t* bits = nullptr;  // first byte of the locked rectangle's top-left pixel
+  int pitch = 0;            // bytes from one row to the next
+};
+
+// A CPU image of power-of-two sides. Contents persist across every lock; a fresh texture is all
+// zero (transparent black), so the part outside the image is never visible.
+class GpuTexture {
+ public:
+  GpuTexture(const GpuTexture&) = delete;
+  GpuTexture& operator=(const GpuTexture&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Pitch() const { return width_ * 4; }
+
+  // Locks the whole texture (rect nullptr) or a rectangle inside it; one lock at a time.
+  // InvalidCall when already locked or when the rectangle is empty or not inside the texture.
+  GpuStatus Lock(const GpuRect* rect, GpuLockedRect* out);
+  GpuStatus Unlock();
+  bool IsLocked() const { return locked_; }
+
+  // Direct read access to the pixels (rows Pitch() bytes apart, top row first).
+  const uint8_t* Bits() const { return reinterpret_cast<const uint8_t*>(pixels_.get()); }
+  const uint32_t* Pixels() const { return pixels_.get(); }
+
+ private:
+  friend class GpuDevice;
+  GpuTexture(int width, int height, std::unique_ptr<uint32_t[]> pixels);
+
+  int width_;
+  int height_;
+  std::unique_ptr<uint32_t[]> pixels_;
+  bool locked_ = false;
+};
+
+struct GpuCaps {
+  bool dynamic_textures = true;  // textures can be locked and rewritten at any time: always
+  int max_texture_side = kGpuMaxTextureSide;
+};
+
+// How Present fits the game-size back buffer into the window's drawable area.
+enum class GpuFit {
+  Native,     // 1:1, centred (the window and a full screen drawn unscaled with black borders)
+  Stretch,    // scaled to fill the whole area (width and height scaled independently)
+  Letterbox,  // scaled uniformly as large as fits, centred, black bars on two sides
+};
+
+// Where the back buffer lands in the window: window = game * scale + offset.
+struct GpuPresentTransform {
+  float scale_x = 1, scale_y = 1;
+  int offset_x = 0, offset_y = 0;
+  int width = 0, height = 0;  // the destination rectangle's size in window pixels
+};
+// The transform for a game of gw x gh shown in an area of aw x ah with the given fit
+// (destination sizes and offsets rounded to whole pixels; a degenerate area gives scale 1).
+// The sdl presenter hands the result to the window (SetPresentTransform, window.h), which maps
+// mouse positions back to game coordinates through it.
+GpuPresentTransform GpuComputePresentTransform(int gw, int gh, int aw, int ah, GpuFit fit);
+
+// Presentation through the SDL renderer: accelerated or the software renderer (an option of the
+// game; both show the same pixels).
+enum class GpuPresenter { Accelerated, Software };
+
+class GpuDevice {
+ public:
+  // Makes a device with a back buffer of width x height, opaque black. Null with status
+  // InvalidCall for a non-positive size, OutOfMemory when the buffer cannot be had, or Lost
+  // while the creation-failure hook (GpuFailNextDeviceCreations) is armed.
+  static std::unique_ptr<GpuDevice> Create(int width, int height, GpuPresenter presenter,
+                                           GpuStatus* status = nullptr);
+  ~GpuDevice();
+  GpuDevice(const GpuDevice&) = delete;
+  GpuDevice& operator=(const GpuDevice&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  GpuPresenter Presenter() const { return presenter_; }
+  GpuCaps Caps() const { return {}; }
+
+  // A texture for an image of image_width x image_height: each side by GpuTextureSide, all
+  // zero. Null (InvalidCall) when a side is refused, (OutOfMemory) when it cannot be allocated.
+  // Textures do not depend on the device: they survive loss and Reset.
+  std::unique_ptr<GpuTexture> CreateTexture(int image_width, int image_height,
+                                            GpuStatus* status = nullptr);
+
+  // Scene brackets. BeginScene: Lost when lost, InvalidCall inside a scene. EndScene:
+  // InvalidCall outside a scene. Draws are accepted inside and outside a scene.
+  GpuStatus BeginScene();
+  GpuStatus EndScene();
+  bool InScene() const { return in_scene_; }
+
+  // Fills the back buffer (rect nullptr) or the part of rect inside it with colour (alpha
+  // ignored: the back buffer stays opaque). No blending.
+  GpuStatus Clear(uint32_t argb, const GpuRect* rect = nullptr);
+
+  // Draws the texture's src rectangle (nullptr: the whole texture) with its top-left at (x, y),
+  // scale_x / scale_y times its size, each texel modulated by colour and blended. The scale
+  // does not move the position (a caller whose transform scales positions passes x * sx).
+  // A src rectangle not inside the texture, a locked texture or a negative scale: InvalidCall.
+  // A zero scale or colour 0 draws nothing.
+  GpuStatus DrawSprite(const GpuTexture& tex, const GpuRect* src, float x, float y,
+                       uint32_t colour = kGpuWhite, float scale_x = 1.0f, float scale_y = 1.0f);
+
+  // Draws a quad of four vertices in strip order (triangles 0-1-2 and 2-1-3), textured by tex
+  // (nullptr: the diffuse colour alone) modulated by the diffuse colour of vertex 0, blended.
+  // A quad whose corners form an axis-aligned rectangle is drawn exactly as a rectangle; any
+  // other shape is rasterised as its two triangles with affine texture coordinates.
+  GpuStatus DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]);
+
+  // Shows the back buffer: in a window attached through GpuAttachWindow (sdl/gpu_present.h),
+  // fitted as SetFit says; with no window the frame is captured (below). Lost when lost,
+  // InvalidCall inside a scene. Every successful Present counts.
+  GpuStatus Present();
+  uint64_t PresentCount() const { return present_count_; }
+  void SetFit(GpuFit fit) { fit_ = fit; }
+  GpuFit Fit() const { return fit_; }
+
+  // Read-back: the back buffer's rows, top first (pitch Width() * 4).
+  const uint8_t* BackBufferBits() const { return reinterpret_cast<const uint8_t*>(back_.get()); }
+  int BackBufferPitch() const { return width_ * 4; }
+  // Copies rect (nullptr: all) of the back buffer into dst (rows dst_pitch bytes apart).
+  // InvalidCall when the rectangle is empty or not inside the back buffer.
+  GpuStatus ReadBack(const GpuRect* rect, uint8_t* dst, int dst_pitch) const;
+
+  // Loss. Ok, or Lost while the device is lost.
+  GpuStatus CheckDevice() const { return lost_ ? GpuStatus::Lost : GpuStatus::Ok; }
+  // Test hook: the device is lost from now on, until a successful Reset.
+  void SimulateLoss() { lost_ = true; }
+  // Test hook: the next n Reset calls are refused with Lost (the device stays as it is).
+  void RefuseNextResets(int n) { refused_resets_ = n; }
+  // Makes the device usable again with a back buffer of width x height (the old contents stay
+  // when the size is unchanged, else opaque black), the presenter as given, and no open scene.
+  GpuStatus Reset(int width, int height, GpuPresenter presenter);
+
+  // Capture of presented frames (made when no window is attached): a 64-bit hash of each
+  // presented frame's pixels, and a copy of the last one.
+  uint64_t CaptureCount() const { return captures_.size(); }
+  const std::vector<uint64_t>& CapturedHashes() const { return captures_; }
+  uint64_t LastCapturedHash() const { return captures_.empty() ? 0 : captures_.back(); }
+  // The last captured frame (rows LastCapturedWidth() * 4 bytes apart); empty before one.
+  const std::vector<uint8_t>& LastCapturedFrame() const { return last_frame_; }
+  int LastCapturedWidth() const { return last_frame_width_; }
+  int LastCapturedHeight() const { return last_frame_height_; }
+  // Writes the last captured frame as a PNG file; false when there is none or writing fails.
+  bool WriteLastCapturedPng(const std::string& path) const;
+
+ private:
+  struct RectDraw;  // an axis-aligned textured rectangle (gpu_draw.cpp)
+  explicit GpuDevice(GpuPresenter presenter) : presenter_(presenter) {}
+  bool AllocateBuffers(int width, int height);
+  void DrawRect(const RectDraw& d);
+  void DrawTriangle(const uint32_t* tex, int tw, int th, const GpuVertex& a, const GpuVertex& b,
+                    const GpuVertex& c, uint32_t colour);
+  void CaptureFrame();
+
+  int width_ = 0;
+  int height_ = 0;
+  GpuPresenter presenter_;
+  std::unique_ptr<uint32_t[]> back_;
+  std::unique_ptr<int32_t[]> column_map_;  // per-draw texel columns, Width() entries
+  std::unique_ptr<uint32_t[]> row_texels_;  // per-row gathered texels, Width() entries
+  GpuFit fit_ = GpuFit::Native;
+  bool in_scene_ = false;
+  bool lost_ = false;
+  int refused_resets_ = 0;
+  uint64_t present_count_ = 0;
+  std::vector<uint64_t> captures_;
+  std::vector<uint8_t> last_frame_;
+  int last_frame_width_ = 0;
+  int last_frame_height_ = 0;
+};
+
+// Test hook: the next n GpuDevice::Create calls fail with Lost (a device that cannot be made).
+void GpuFailNextDeviceCreations(int n);
+
+// 64-bit hash of width x height pixels (rows pitch bytes apart), the hash of captured frames.
+uint64_t GpuHashPixels(const uint8_t* bits, int width, int height, int pitch);
+// Writes width x height B, G, R, A pixels (rows pitch bytes apart) as an 8-bit RGB PNG file.
+bool WritePngFile(const std::string& path, const uint8_t* bits, int width, int height, int pitch);
+
+}  // namespace plat

@@ -1,0 +1,115 @@
+// The device's life: creation, scenes, Present, read-back, loss and Reset, frame capture.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/gpu.h"
+#include "platform/sdl/gpu_present.h"
+
+namespace plat {
+
+namespace {
+int g_failed_creations_left = 0;
+}  // namespace
+
+void GpuFailNextDeviceCreations(int n) { g_failed_creations_left = std::max(n, 0); }
+
+std::unique_ptr<GpuDevice> GpuDevice::Create(int width, int height, GpuPresenter presenter,
+                                             GpuStatus* status) {
+  auto fail = [status](GpuStatus s) {
+    if (status) *status = s;
+    return std::unique_ptr<GpuDevice>();
+  };
+  if (g_failed_creations_left > 0) {
+    --g_failed_creations_left;
+    return fail(GpuStatus::Lost);
+  }
+  if (width <= 0 || height <= 0) return fail(GpuStatus::InvalidCall);
+  std::unique_ptr<GpuDevice> device(new GpuDevice(presenter));
+  if (!device->AllocateBuffers(width, height)) return fail(GpuStatus::OutOfMemory);
+  if (status) *status = GpuStatus::Ok;
+  return device;
+}
+
+GpuDevice::~GpuDevice() = default;
+
+// New buffers of width x height, the back buffer opaque black; the old ones stay on failure.
+bool GpuDevice::AllocateBuffers(int width, int height) {
+  const size_t pixels = static_cast<size_t>(width) * height;
+  std::unique_ptr<uint32_t[]> back(new (std::nothrow) uint32_t[pixels]);
+  std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[width]);
+  std::unique_ptr<uint32_t[]> texels(new (std::nothrow) uint32_t[width]);
+  if (!back || !columns || !texels) return false;
+  std::fill_n(back.get(), pixels, 0xFF000000u);
+  back_ = std::move(back);
+  column_map_ = std::move(columns);
+  row_texels_ = std::move(texels);
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+GpuStatus GpuDevice::BeginScene() {
+  if (lost_) return GpuStatus::Lost;
+  if (in_scene_) return GpuStatus::InvalidCall;
+  in_scene_ = true;
+  return GpuStatus::Ok;
+}
+
+GpuStatus GpuDevice::EndScene() {
+  if (!in_scene_) return GpuStatus::InvalidCall;
+  in_scene_ = false;
+  return GpuStatus::Ok;
+}
+
+GpuStatus GpuDevice::Present() {
+  if (lost_) return GpuStatus::Lost;
+  if (in_scene_) return GpuStatus::InvalidCall;
+  if (!GpuPresentToWindow(back_.get(), width_, height_, fit_, presenter_)) CaptureFrame();
+  ++present_count_;
+  return GpuStatus::Ok;
+}
+
+GpuStatus GpuDevice::ReadBack(const GpuRect* rect, uint8_t* dst, int dst_pitch) const {
+  GpuRect r = rect ? *rect : GpuRect{0, 0, width_, height_};
+  if (dst == nullptr || r.left < 0 || r.top < 0 || r.right > width_ || r.bottom > height_ ||
+      r.left >= r.right || r.top >= r.bottom || dst_pitch < r.Width() * 4) {
+    return GpuStatus::InvalidCall;
+  }
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::memcpy(dst + static_cast<size_t>(y - r.top) * dst_pitch,
+                back_.get() + static_cast<size_t>(y) * width_ + r.left,
+                static_cast<size_t>(r.Width()) * 4);
+  }
+  return GpuStatus::Ok;
+}
+
+GpuStatus GpuDevice::Reset(int width, int height, GpuPresenter presenter) {
+  if (refused_resets_ > 0) {
+    --refused_resets_;
+    return GpuStatus::Lost;
+  }
+  if (width <= 0 || height <= 0) return GpuStatus::InvalidCall;
+  if ((width != width_ || height != height_) && !AllocateBuffers(width, height)) {
+    return GpuStatus::OutOfMemory;
+  }
+  presenter_ = presenter;
+  lost_ = false;
+  in_scene_ = false;
+  return GpuStatus::Ok;
+}
+
+void GpuDevice::CaptureFrame() {
+  captures_.push_back(GpuHashPixels(BackBufferBits(), width_, height_, BackBufferPitch()));
+  last_frame_.assign(BackBufferBits(), BackBufferBits() + static_cast<size_t>(width_) * height_ * 4);
+  last_frame_width_ = width_;
+  last_frame_height_ = height_;
+}
+
+bool GpuDevice::WriteLastCapturedPng(const std::string& path) const {
+  if (last_frame_.empty()) return false;
+  return WritePngFile(path, last_frame_.data(), last_frame_width_, last_frame_height_,
+                      last_frame_width_ * 4);
+}
+
+}  // namespace plat

@@ -1,0 +1,334 @@
+// Draws of the software device: modulated, alpha-blended sprites and quads, and Clear.
+// The row kernels below are the hot path: a whole row is blended at a time, with fast paths
+// for white (no modulation) and for runs of fully opaque or fully transparent texels.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gpu.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace plat {
+
+namespace {
+
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+
+inline uint32_t ModulatePixel(uint32_t t, uint32_t m) {
+  return static_cast<uint32_t>(Modulate8(t & 255, m & 255)) |
+         static_cast<uint32_t>(Modulate8((t >> 8) & 255, (m >> 8) & 255)) << 8 |
+         static_cast<uint32_t>(Modulate8((t >> 16) & 255, (m >> 16) & 255)) << 16 |
+         static_cast<uint32_t>(Modulate8(t >> 24, m >> 24)) << 24;
+}
+
+// s over d; the result's alpha is 255 (the back buffer is opaque).
+inline uint32_t BlendPixel(uint32_t s, uint32_t d) {
+  uint32_t a = s >> 24;
+  if (a == 255) return s;
+  if (a == 0) return d | kAlphaMask;
+  return kAlphaMask | static_cast<uint32_t>(Blend8(s & 255, d & 255, a)) |
+         static_cast<uint32_t>(Blend8((s >> 8) & 255, (d >> 8) & 255, a)) << 8 |
+         static_cast<uint32_t>(Blend8((s >> 16) & 255, (d >> 16) & 255, a)) << 16;
+}
+
+#if defined(__SSE2__)
+// x / 255 for 16-bit lanes holding 0..65152: (x + 1 + (x >> 8)) >> 8.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels in 16-bit lanes: (s * a + d * (255 - a) + 127) / 255 with a each pixel's alpha.
+inline __m128i BlendLanes(__m128i s, __m128i d) {
+  __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)),
+                            _mm_set1_epi16(127));
+  return Div255(x);
+}
+
+inline __m128i ModulateLanes(__m128i t, __m128i m) {
+  return Div255(_mm_add_epi16(_mm_mullo_epi16(t, m), _mm_set1_epi16(127)));
+}
+#endif
+
+// Blends n texels over dst. modulate false: colour is white and skipped.
+template <bool kModulate>
+void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+  const __m128i m = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+  // With an opaque colour an opaque texel stays opaque after modulation.
+  const bool opaque_colour = (colour >> 24) == 255;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i sa = _mm_and_si128(s, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    if ((!kModulate || opaque_colour) && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
+      if (kModulate) {
+        __m128i lo = ModulateLanes(_mm_unpacklo_epi8(s, zero), m);
+        __m128i hi = ModulateLanes(_mm_unpackhi_epi8(s, zero), m);
+        s = _mm_or_si128(_mm_packus_epi16(lo, hi), amask);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+      continue;
+    }
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i slo = _mm_unpacklo_epi8(s, zero);
+    __m128i shi = _mm_unpackhi_epi8(s, zero);
+    if (kModulate) {
+      slo = ModulateLanes(slo, m);
+      shi = ModulateLanes(shi, m);
+    }
+    __m128i lo = BlendLanes(slo, _mm_unpacklo_epi8(d, zero));
+    __m128i hi = BlendLanes(shi, _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t s = kModulate ? ModulatePixel(src[i], colour) : src[i];
+    dst[i] = BlendPixel(s, dst[i]);
+  }
+}
+
+void BlendRowAny(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
+  if (colour == kGpuWhite) {
+    BlendRow<false>(dst, src, n, colour);
+  } else {
+    BlendRow<true>(dst, src, n, colour);
+  }
+}
+
+// Pixel range [first, last) whose centres lie in [a, b), clipped to [0, limit).
+void CoveredRange(double a, double b, int limit, int* first, int* last) {
+  double f = std::ceil(a - 0.5);
+  double l = std::ceil(b - 0.5);
+  *first = static_cast<int>(std::clamp(f, 0.0, static_cast<double>(limit)));
+  *last = static_cast<int>(std::clamp(l, 0.0, static_cast<double>(limit)));
+}
+
+int ClampTexel(double t, int lo, int hi) {
+  double f = std::floor(t);
+  if (!(f >= lo)) return lo;  // also NaN
+  if (f >= hi - 1) return hi - 1;
+  return static_cast<int>(f);
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+
+}  // namespace
+
+// An axis-aligned destination rectangle [x0, x1) x [y0, y1) whose pixel centre (px + 0.5) maps
+// to texel column u0 + (px + 0.5 - x0) * du (likewise rows), clamped to the texel range
+// [cl, cr) x [ct, cb). tex nullptr: every texel is white.
+struct GpuDevice::RectDraw {
+  const uint32_t* tex;
+  int tex_width;
+  double x0, y0, x1, y1;
+  double u0, du, v0, dv;
+  int cl, ct, cr, cb;
+  uint32_t colour;
+};
+
+void GpuDevice::DrawRect(const RectDraw& d) {
+  int px0, px1, py0, py1;
+  CoveredRange(d.x0, d.x1, width_, &px0, &px1);
+  CoveredRange(d.y0, d.y1, height_, &py0, &py1);
+  if (px0 >= px1 || py0 >= py1) return;
+  const int n = px1 - px0;
+
+  // Texel columns: contiguous at scale 1, else a map built once per draw.
+  bool contiguous = d.tex != nullptr && d.du == 1.0;
+  int first_col = 0;
+  if (contiguous) {
+    double base = std::floor(d.u0 + (px0 + 0.5 - d.x0));
+    // Exact texel range: clip the pixels whose column would leave [cl, cr).
+    int c0 = static_cast<int>(base);
+    if (c0 < d.cl) {
+      px0 += d.cl - c0;
+      c0 = d.cl;
+    }
+    if (c0 + (px1 - px0) > d.cr) px1 = px0 + (d.cr - c0);
+    if (px0 >= px1) return;
+    first_col = c0;
+  } else if (d.tex != nullptr) {
+    for (int i = 0; i < n; ++i) {
+      column_map_[i] = ClampTexel(d.u0 + (px0 + i + 0.5 - d.x0) * d.du, d.cl, d.cr);
+    }
+  } else {
+    std::fill_n(row_texels_.get(), n, kGpuWhite);
+  }
+  const int count = px1 - px0;
+
+  for (int py = py0; py < py1; ++py) {
+    uint32_t* dst = back_.get() + static_cast<size_t>(py) * width_ + px0;
+    const uint32_t* src = row_texels_.get();
+    if (d.tex != nullptr) {
+      int row = ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
+      const uint32_t* tex_row = d.tex + static_cast<size_t>(row) * d.tex_width;
+      if (contiguous) {
+        src = tex_row + first_col;
+      } else {
+        uint32_t* gathered = row_texels_.get();
+        for (int i = 0; i < count; ++i) gathered[i] = tex_row[column_map_[i]];
+      }
+    }
+    BlendRowAny(dst, src, count, d.colour);
+  }
+}
+
+GpuStatus GpuDevice::Clear(uint32_t argb, const GpuRect* rect) {
+  if (lost_) return GpuStatus::Lost;
+  GpuRect r = rect ? *rect : GpuRect{0, 0, width_, height_};
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, width_);
+  r.bottom = std::min(r.bottom, height_);
+  const uint32_t value = argb | kAlphaMask;
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint32_t* row = back_.get() + static_cast<size_t>(y) * width_;
+    std::fill(row + r.left, row + std::max(r.left, r.right), value);
+  }
+  return GpuStatus::Ok;
+}
+
+GpuStatus GpuDevice::DrawSprite(const GpuTexture& tex, const GpuRect* src, float x, float y,
+                                uint32_t colour, float scale_x, float scale_y) {
+  if (lost_) return GpuStatus::Lost;
+  GpuRect s = src ? *src : GpuRect{0, 0, tex.Width(), tex.Height()};
+  if (tex.IsLocked() || s.left < 0 || s.top < 0 || s.right > tex.Width() ||
+      s.bottom > tex.Height() || s.left > s.right || s.top > s.bottom || !Finite(x) ||
+      !Finite(y) || !Finite(scale_x) || !Finite(scale_y) || scale_x < 0 || scale_y < 0) {
+    return GpuStatus::InvalidCall;
+  }
+  if ((colour >> 24) == 0 || scale_x == 0 || scale_y == 0 || s.Width() == 0 || s.Height() == 0) {
+    return GpuStatus::Ok;
+  }
+  RectDraw d{};
+  d.tex = tex.Pixels();
+  d.tex_width = tex.Width();
+  d.x0 = x;
+  d.y0 = y;
+  d.x1 = x + static_cast<double>(s.Width()) * scale_x;
+  d.y1 = y + static_cast<double>(s.Height()) * scale_y;
+  d.u0 = s.left;
+  d.v0 = s.top;
+  d.du = 1.0 / scale_x;
+  d.dv = 1.0 / scale_y;
+  d.cl = s.left;
+  d.ct = s.top;
+  d.cr = s.right;
+  d.cb = s.bottom;
+  d.colour = colour;
+  DrawRect(d);
+  return GpuStatus::Ok;
+}
+
+GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]) {
+  if (lost_) return GpuStatus::Lost;
+  if (vertices == nullptr || (tex != nullptr && tex->IsLocked())) return GpuStatus::InvalidCall;
+  for (int i = 0; i < 4; ++i) {
+    const GpuVertex& v = vertices[i];
+    if (!Finite(v.x) || !Finite(v.y) || !Finite(v.u) || !Finite(v.v)) return GpuStatus::InvalidCall;
+  }
+  const uint32_t colour = vertices[0].diffuse;
+  if ((colour >> 24) == 0) return GpuStatus::Ok;
+  const int tw = tex ? tex->Width() : 1;
+  const int th = tex ? tex->Height() : 1;
+  const uint32_t* texels = tex ? tex->Pixels() : nullptr;
+
+  // An axis-aligned rectangle whose u depends on x alone and v on y alone.
+  float minx = vertices[0].x, maxx = minx, miny = vertices[0].y, maxy = miny;
+  for (int i = 1; i < 4; ++i) {
+    minx = std::min(minx, vertices[i].x);
+    maxx = std::max(maxx, vertices[i].x);
+    miny = std::min(miny, vertices[i].y);
+    maxy = std::max(maxy, vertices[i].y);
+  }
+  const GpuVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};  // [right][bottom]
+  bool rect = minx < maxx && miny < maxy;
+  for (int i = 0; i < 4 && rect; ++i) {
+    const GpuVertex& v = vertices[i];
+    bool on_x = v.x == minx || v.x == maxx;
+    bool on_y = v.y == miny || v.y == maxy;
+    int cx = v.x == maxx, cy = v.y == maxy;
+    if (!on_x || !on_y || corner[cx][cy] != nullptr) {
+      rect = false;
+    } else {
+      corner[cx][cy] = &v;
+    }
+  }
+  if (rect) {
+    const GpuVertex &lt = *corner[0][0], &rt = *corner[1][0], &lb = *corner[0][1], &rb = *corner[1][1];
+    rect = lt.u == lb.u && rt.u == rb.u && lt.v == rt.v && lb.v == rb.v;
+    if (rect) {
+      RectDraw d{};
+      d.tex = texels;
+      d.tex_width = tw;
+      d.x0 = minx;
+      d.y0 = miny;
+      d.x1 = maxx;
+      d.y1 = maxy;
+      d.u0 = static_cast<double>(lt.u) * tw;
+      d.v0 = static_cast<double>(lt.v) * th;
+      d.du = (static_cast<double>(rt.u) - lt.u) * tw / (d.x1 - d.x0);
+      d.dv = (static_cast<double>(lb.v) - lt.v) * th / (d.y1 - d.y0);
+      d.cl = 0;
+      d.ct = 0;
+      d.cr = tw;
+      d.cb = th;
+      d.colour = colour;
+      DrawRect(d);
+      return GpuStatus::Ok;
+    }
+  }
+  DrawTriangle(texels, tw, th, vertices[0], vertices[1], vertices[2], colour);
+  DrawTriangle(texels, tw, th, vertices[2], vertices[1], vertices[3], colour);
+  return GpuStatus::Ok;
+}
+
+// One triangle with affine texture coordinates; pixels on an edge shared by two triangles of
+// the same winding belong to exactly one of them.
+void GpuDevice::DrawTriangle(const uint32_t* tex, int tw, int th, const GpuVertex& a,
+                             const GpuVertex& b0, const GpuVertex& c0, uint32_t colour) {
+  auto edge = [](const GpuVertex& p, const GpuVertex& q, double x, double y) {
+    return (static_cast<double>(q.x) - p.x) * (y - p.y) - (static_cast<double>(q.y) - p.y) * (x - p.x);
+  };
+  double area = edge(a, b0, c0.x, c0.y);
+  if (area == 0) return;
+  const GpuVertex& b = area > 0 ? b0 : c0;
+  const GpuVertex& c = area > 0 ? c0 : b0;
+  area = std::fabs(area);
+  // Ties on an edge p->q are inside only for one of the two directions of that edge.
+  auto owns_ties = [](const GpuVertex& p, const GpuVertex& q) {
+    return q.y > p.y || (q.y == p.y && q.x < p.x);
+  };
+  const bool t0 = owns_ties(b, c), t1 = owns_ties(c, a), t2 = owns_ties(a, b);
+  int px0, px1, py0, py1;
+  CoveredRange(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}) + 1.0, width_, &px0, &px1);
+  CoveredRange(std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}) + 1.0, height_, &py0, &py1);
+  for (int py = py0; py < py1; ++py) {
+    const double cy = py + 0.5;
+    uint32_t* dst = back_.get() + static_cast<size_t>(py) * width_;
+    for (int px = px0; px < px1; ++px) {
+      const double cx = px + 0.5;
+      double w0 = edge(b, c, cx, cy), w1 = edge(c, a, cx, cy), w2 = edge(a, b, cx, cy);
+      if (w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !t0) || (w1 == 0 && !t1) || (w2 == 0 && !t2)) {
+        continue;
+      }
+      uint32_t texel = kGpuWhite;
+      if (tex != nullptr) {
+        double u = (w0 * a.u + w1 * b.u + w2 * c.u) / area * tw;
+        double v = (w0 * a.v + w1 * b.v + w2 * c.v) / area * th;
+        texel = tex[static_cast<size_t>(ClampTexel(v, 0, th)) * tw + ClampTexel(u, 0, tw)];
+      }
+      dst[px] = BlendPixel(colour == kGpuWhite ? texel : ModulatePixel(texel, colour), dst[px]);
+    }
+  }
+}
+
+}  // namespace plat
