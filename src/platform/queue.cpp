@@ -288,6 +288,17 @@ void PostWithAction(const Message& m, std::function<void()> on_take) {
   }
 }
 
+void PostArrived(const Message& m, std::function<void()> on_take) {
+  WindowQueue& q = Q();
+  {
+    std::lock_guard<std::mutex> g(q.mutex);
+    auto pos = q.posted.end();
+    while (pos != q.posted.begin() && TimeBefore(m.time, std::prev(pos)->msg.time)) --pos;
+    q.posted.insert(pos, Posted{m, std::move(on_take)});
+  }
+  q.cv.notify_all();
+}
+
 uint64_t NextTimerDue() {
   WindowQueue& q = Q();
   std::lock_guard<std::mutex> g(q.mutex);

@@ -18,6 +18,9 @@ namespace plat::detail {
 // Posts msg as given (msg.time is kept). on_take runs on the window thread when the message is
 // retrieved with removal, just before the caller sees it.
 void PostWithAction(const Message& msg, std::function<void()> on_take);
+// The same for input that arrived at msg.time but is turned into a message later (the headless
+// script): it goes before every queued message with a later time.
+void PostArrived(const Message& msg, std::function<void()> on_take);
 // Earliest due time of an armed timer, kNoDeadline when none.
 uint64_t NextTimerDue();
 // Window thread: lets the backend turn pending input into messages (native pump without

@@ -54,7 +54,7 @@ uint32_t SimButtonWord() {
 
 void Post(uint64_t at, WindowHandle window, uint32_t id, uintptr_t wparam, intptr_t lparam,
           std::function<void()> on_take = nullptr) {
-  plat::detail::PostWithAction(Message{window, id, wparam, lparam, static_cast<uint32_t>(at)},
+  plat::detail::PostArrived(Message{window, id, wparam, lparam, static_cast<uint32_t>(at)},
                                std::move(on_take));
 }
 
