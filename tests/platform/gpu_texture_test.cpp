@@ -1,0 +1,101 @@
+// Texture sizes and persistent locks of the software graphics device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gpu.h"
+
+namespace plat {
+namespace {
+
+TEST(GpuTextureSize, SideTable) {
+  struct Case {
+    int side, expected;
+  } cases[] = {{-1, 0},     {0, 8},       {4, 8},       {7, 8},       {8, 16},
+               {255, 256},  {256, 512},   {257, 512},   {800, 1024},  {2047, 2048},
+               {2048, 4096}, {4095, 4096}, {4096, 0},    {100000, 0}};
+  for (const Case& c : cases) EXPECT_EQ(GpuTextureSide(c.side), c.expected) << "side " << c.side;
+}
+
+TEST(GpuTextureSize, BothSidesAndRefusal) {
+  int w = -1, h = -1;
+  EXPECT_TRUE(GpuTextureSize(255, 257, &w, &h));
+  EXPECT_EQ(w, 256);
+  EXPECT_EQ(h, 512);
+  EXPECT_TRUE(GpuTextureSize(256, 256, &w, &h));
+  EXPECT_EQ(w, 512);
+  EXPECT_EQ(h, 512);
+  EXPECT_FALSE(GpuTextureSize(4096, 10, &w, &h));
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+  EXPECT_FALSE(GpuTextureSize(10, 4096, &w, &h));
+}
+
+TEST(GpuTexture, CreatedZeroAtTableSizeAndRefusedAt4096) {
+  auto dev = GpuDevice::Create(16, 16, GpuPresenter::Software);
+  ASSERT_TRUE(dev);
+  GpuStatus st = GpuStatus::InvalidCall;
+  auto tex = dev->CreateTexture(800, 600, &st);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(st, GpuStatus::Ok);
+  EXPECT_EQ(tex->Width(), 1024);
+  EXPECT_EQ(tex->Height(), 1024);
+  EXPECT_EQ(tex->Pitch(), 4096);
+  for (int i = 0; i < 1024 * 1024; ++i) ASSERT_EQ(tex->Pixels()[i], 0u) << i;
+
+  EXPECT_FALSE(dev->CreateTexture(4096, 8, &st));
+  EXPECT_EQ(st, GpuStatus::InvalidCall);
+  EXPECT_FALSE(dev->CreateTexture(-5, 8, &st));
+  EXPECT_EQ(st, GpuStatus::InvalidCall);
+}
+
+TEST(GpuTexture, LocksKeepContentsAndAddressSubRectangles) {
+  auto dev = GpuDevice::Create(16, 16, GpuPresenter::Software);
+  auto tex = dev->CreateTexture(20, 10);  // 32 x 16
+  ASSERT_TRUE(tex);
+  GpuLockedRect lr;
+  ASSERT_EQ(tex->Lock(nullptr, &lr), GpuStatus::Ok);
+  EXPECT_EQ(lr.pitch, 32 * 4);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      uint32_t v = 0x80000000u | static_cast<uint32_t>(y << 8 | x);
+      std::memcpy(lr.bits + y * lr.pitch + x * 4, &v, 4);
+    }
+  }
+  EXPECT_EQ(tex->Lock(nullptr, &lr), GpuStatus::InvalidCall);  // one lock at a time
+  ASSERT_EQ(tex->Unlock(), GpuStatus::Ok);
+  EXPECT_EQ(tex->Unlock(), GpuStatus::InvalidCall);
+
+  // A later lock of a sub-rectangle sees the earlier contents and rewrites part of them.
+  GpuRect r{5, 3, 9, 7};
+  ASSERT_EQ(tex->Lock(&r, &lr), GpuStatus::Ok);
+  EXPECT_EQ(lr.pitch, 32 * 4);
+  uint32_t v;
+  std::memcpy(&v, lr.bits, 4);
+  EXPECT_EQ(v, 0x80000305u);
+  std::memcpy(&v, lr.bits + 2 * lr.pitch + 3 * 4, 4);
+  EXPECT_EQ(v, 0x80000508u);
+  uint32_t w = 0xFFABCDEFu;
+  std::memcpy(lr.bits + lr.pitch, &w, 4);  // texel (5, 4)
+  ASSERT_EQ(tex->Unlock(), GpuStatus::Ok);
+  EXPECT_EQ(tex->Pixels()[4 * 32 + 5], 0xFFABCDEFu);
+  EXPECT_EQ(tex->Pixels()[4 * 32 + 6], 0x80000406u);
+  EXPECT_EQ(tex->Pixels()[15 * 32 + 31], 0x80000F1Fu);
+}
+
+TEST(GpuTexture, LockRefusesRectanglesOutsideOrEmpty) {
+  auto dev = GpuDevice::Create(16, 16, GpuPresenter::Software);
+  auto tex = dev->CreateTexture(4, 4);  // 8 x 8
+  GpuLockedRect lr;
+  const GpuRect bad[] = {{-1, 0, 4, 4}, {0, -1, 4, 4}, {0, 0, 9, 4}, {0, 0, 4, 9},
+                         {3, 3, 3, 5},  {3, 3, 5, 3},  {5, 5, 2, 2}};
+  for (const GpuRect& r : bad) {
+    EXPECT_EQ(tex->Lock(&r, &lr), GpuStatus::InvalidCall) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_FALSE(tex->IsLocked());
+  }
+  GpuRect whole{0, 0, 8, 8};
+  EXPECT_EQ(tex->Lock(&whole, &lr), GpuStatus::Ok);
+}
+
+}  // namespace
+}  // namespace plat
