@@ -3,11 +3,16 @@
 //
 // Game paths arrive as the game builds them: backslashes, any letter case (often upper case),
 // CP932 bytes. ResolveGamePath turns one into a real path:
-//  - '\' and '/' both separate components; empty and "." components are dropped.
+//  - '\' and '/' both separate components; empty and "." components are dropped. A 0x5C that is
+//    the second byte of a double-byte character (0x95 0x5C) is part of the name, not a separator.
+//    '/' always separates.
 //  - Each component is converted from CP932 to UTF-8 and matched against the real folder
 //    case-insensitively (ASCII letters only fold; other characters must match exactly after
 //    conversion). An exact match wins over a case-folded one; among several folded matches the
-//    first in byte order wins, so the choice is stable.
+//    first in byte order wins, so the choice is stable. A component that does not match after
+//    conversion is also tried as it stands, so a real UTF-8 folder name written with '/' (as the
+//    layer's own folders are) is found too. Folders the layer hands to the game as strings the game
+//    will extend should still be given in CP932 (Utf8ToCp932), as the game sees every string so.
 //  - A relative path is relative to the current folder of the process (the game folder). The result
 //    is always an absolute path.
 //  - Folder listings are cached (a small cache, thread-safe). Creating, renaming or deleting through

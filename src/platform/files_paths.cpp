@@ -137,9 +137,16 @@ FileError Resolve(const char* game_path, PathOrigin origin, bool for_create, boo
   if (!game_path || !*game_path) return FileError::kRefused;
   const std::string path = game_path;
 
+  // Split at separators, CP932-aware: the second byte of a double-byte character may be 0x5C.
+  // '/' is never such a second byte, so it always separates.
   std::vector<std::string> parts;
   size_t start = 0;
   for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && IsLeadByte(static_cast<uint8_t>(path[i])) && i + 1 < path.size() &&
+        path[i + 1] != '/') {
+      ++i;
+      continue;
+    }
     if (i == path.size() || path[i] == '\\' || path[i] == '/') {
       if (i > start) parts.push_back(path.substr(start, i - start));
       start = i + 1;
@@ -165,7 +172,8 @@ FileError Resolve(const char* game_path, PathOrigin origin, bool for_create, boo
     const std::string name = Cp932ToUtf8(part);
     const bool last = i + 1 == parts.size();
     std::string actual;
-    if (Lookup(cur, name, &actual)) {
+    // A real folder handed over in UTF-8 is found by its own bytes.
+    if (Lookup(cur, name, &actual) || (name != part && Lookup(cur, part, &actual))) {
       cur = Join(cur, actual);
       continue;
     }

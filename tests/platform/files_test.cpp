@@ -1,0 +1,374 @@
+// Game paths, files, exclusive opens and atomic replacement, in a fresh folder per test.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace plat {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = CurrentFolder();
+    std::string tmpl = (fs::temp_directory_path() / "files_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = fs::canonical(tmpl).string();
+    ASSERT_EQ(SetCurrentFolder(root_), FileError::kNone);
+    InjectFileFaultForTest(FileFault::kNone);
+  }
+  void TearDown() override {
+    InjectFileFaultForTest(FileFault::kNone);
+    SetCurrentFolder(old_);
+    fs::remove_all(root_);
+  }
+  void Put(const std::string& rel, const std::string& data) {
+    const fs::path p = fs::path(root_) / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << data;
+  }
+  std::string Get(const std::string& rel) {
+    std::ifstream in(fs::path(root_) / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Names in a folder of the fixture, to see that no temporary file was left behind.
+  std::vector<std::string> List(const std::string& rel = "") {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(root_) / rel))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Resolved(const char* game_path, PathOrigin origin = PathOrigin::kData,
+                       bool for_create = false) {
+    std::string out = "stale";
+    if (!ResolveGamePath(game_path, origin, &out, for_create)) {
+      EXPECT_TRUE(out.empty());
+      return "<none>";
+    }
+    return out.substr(0, root_.size()) == root_ ? out.substr(root_.size()) : out;
+  }
+
+  std::string old_;
+  std::string root_;
+};
+
+TEST_F(FilesTest, ResolvesGamePathsCaseInsensitively) {
+  Put("cg/st.cgf", "picture");
+  Put("Save/SaveData.SAV", "");
+  Put("Voice/Sub/a01.wav", "");
+  struct Case {
+    const char* game_path;
+    bool for_create;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"CG\\ST.CGF", false, "/cg/st.cgf"},
+      {"cg/st.cgf", false, "/cg/st.cgf"},
+      {"Cg\\St.cGf", false, "/cg/st.cgf"},
+      {".\\CG\\\\ST.CGF", false, "/cg/st.cgf"},
+      {"SAVE\\SAVEDATA.SAV", false, "/Save/SaveData.SAV"},
+      {"VOICE\\SUB\\A01.WAV", false, "/Voice/Sub/a01.wav"},
+      {"SAVE\\", false, "/Save"},
+      {"CG\\NONE.CGF", false, "<none>"},
+      {"NOPE\\ST.CGF", false, "<none>"},
+      {"SAVE\\NEW.DAT", true, "/Save/NEW.DAT"},          // the new leaf is kept as given
+      {"SAVE\\savedata.sav", true, "/Save/SaveData.SAV"}, // an existing match wins
+      {"NOPE\\NEW.DAT", true, "<none>"},                 // the folder must exist
+  };
+  for (const Case& c : cases) EXPECT_EQ(Resolved(c.game_path, PathOrigin::kData, c.for_create), c.expected) << c.game_path;
+
+  File f;
+  ASSERT_EQ(f.Open("CG\\ST.CGF", PathOrigin::kData, OpenMode::kRead), FileError::kNone);
+  char buf[16] = {};
+  size_t got = 0;
+  ASSERT_EQ(f.Read(buf, sizeof buf, &got), FileError::kNone);
+  EXPECT_EQ(std::string(buf, got), "picture");
+  EXPECT_EQ(f.Close(), FileError::kNone);
+}
+
+TEST_F(FilesTest, ExactMatchWinsAndFoldedChoiceIsStable) {
+  Put("dup.txt", "lower");
+  Put("DUP.TXT", "upper");
+  EXPECT_EQ(Resolved("dup.txt"), "/dup.txt");
+  EXPECT_EQ(Resolved("DUP.TXT"), "/DUP.TXT");
+  EXPECT_EQ(Resolved("Dup.Txt"), "/DUP.TXT");  // first in byte order
+}
+
+TEST_F(FilesTest, Cp932NamesResolveToTheirUtf8Files) {
+  // "データ\セーブ.dat" and "表\表.txt" (0x95 0x5C: the second byte is a backslash).
+  Put("\u30C7\u30FC\u30BF/\u30BB\u30FC\u30D6.dat", "jp");
+  Put("\u8868/\u8868.txt", "table");
+  EXPECT_EQ(Resolved("\x83\x66\x81\x5B\x83\x5E\\\x83\x5A\x81\x5B\x83\x75.DAT"),
+            "/\u30C7\u30FC\u30BF/\u30BB\u30FC\u30D6.dat");
+  EXPECT_EQ(Resolved("\x95\x5C\\\x95\x5C.TXT"), "/\u8868/\u8868.txt");
+  EXPECT_EQ(Resolved("\x95\x5C\\\x83\x5A.new", PathOrigin::kData, true), "/\u8868/\u30BB.new");
+  std::vector<uint8_t> data;
+  ASSERT_EQ(ReadWholeFile("\x95\x5C\\\x95\x5C.txt", PathOrigin::kData, &data, 100), FileError::kNone);
+  EXPECT_EQ(std::string(data.begin(), data.end()), "table");
+  // A real folder given in UTF-8 with '/' is found by its own bytes.
+  EXPECT_EQ(Resolved((root_ + "/\u8868/\u8868.TXT").c_str(), PathOrigin::kGame), "/\u8868/\u8868.txt");
+}
+
+TEST_F(FilesTest, DataNamesMayNotLeaveTheirRoot) {
+  Put("cg/st.cgf", "");
+  fs::create_directories(fs::path(root_) / "sub");
+  ASSERT_EQ(SetCurrentFolder(root_ + "/sub"), FileError::kNone);
+  const char* refused[] = {"..\\cg\\st.cgf", "CG\\..\\..\\x", "x\\..\\y", "..",
+                           "/etc/passwd", "\\etc\\passwd", "C:\\GAME\\CG\\ST.CGF", "c:st.cgf",
+                           ""};
+  for (const char* p : refused) {
+    std::string out = "stale";
+    FileError e = FileError::kNone;
+    EXPECT_FALSE(ResolveGamePath(p, PathOrigin::kData, &out, false, &e)) << p;
+    EXPECT_EQ(e, FileError::kRefused) << p;
+    EXPECT_TRUE(out.empty());
+    File f;
+    EXPECT_EQ(f.Open(p, PathOrigin::kData, OpenMode::kCreate), FileError::kRefused) << p;
+  }
+  // The program's own paths may be absolute and may step up; drive letters mean nothing here.
+  EXPECT_EQ(Resolved("..\\CG\\ST.CGF", PathOrigin::kGame), "/cg/st.cgf");
+  EXPECT_EQ(Resolved((root_ + "\\CG\\ST.CGF").c_str(), PathOrigin::kGame), "/cg/st.cgf");
+  EXPECT_EQ(Resolved("C:\\CG\\ST.CGF", PathOrigin::kGame), "<none>");
+}
+
+TEST_F(FilesTest, InterruptedReplaceLeavesTheOldFileWhole) {
+  Put("SAVE/option.ini", "old contents");
+  for (FileFault fault : {FileFault::kWrite, FileFault::kSync, FileFault::kRename}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    InjectFileFaultForTest(fault);
+    EXPECT_EQ(ReplaceFile("SAVE\\OPTION.INI", "new", 3), FileError::kIo);
+    EXPECT_EQ(Get("SAVE/option.ini"), "old contents");
+    EXPECT_EQ(List("SAVE"), std::vector<std::string>{"option.ini"});
+  }
+  // After the rename the new file is in place, but a failed folder flush is still reported.
+  InjectFileFaultForTest(FileFault::kFolderSync);
+  EXPECT_EQ(ReplaceFile("SAVE\\OPTION.INI", "newer", 5), FileError::kIo);
+  EXPECT_EQ(Get("SAVE/option.ini"), "newer");
+  EXPECT_EQ(List("SAVE"), std::vector<std::string>{"option.ini"});
+
+  EXPECT_EQ(ReplaceFile("SAVE\\OPTION.INI", "newest", 6), FileError::kNone);
+  EXPECT_EQ(Get("SAVE/option.ini"), "newest");
+  EXPECT_EQ(fs::status(fs::path(root_) / "SAVE/option.ini").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+}
+
+TEST_F(FilesTest, AtomicWriterCommitsOrLeavesNothing) {
+  Put("f_data.flg", "flags v1");
+  {
+    AtomicWriter w;
+    ASSERT_EQ(w.Begin("F_DATA.FLG"), FileError::kNone);
+    ASSERT_EQ(w.Write("half", 4), FileError::kNone);
+    EXPECT_EQ(List().size(), 2u);  // the temporary beside the target
+  }  // destroyed without Commit
+  EXPECT_EQ(Get("f_data.flg"), "flags v1");
+  EXPECT_EQ(List(), std::vector<std::string>{"f_data.flg"});
+
+  AtomicWriter w;
+  ASSERT_EQ(w.Begin("F_DATA.FLG"), FileError::kNone);
+  w.Abort();
+  EXPECT_EQ(w.Commit(), FileError::kNotOpen);
+  EXPECT_EQ(List(), std::vector<std::string>{"f_data.flg"});
+
+  ASSERT_EQ(w.Begin("F_DATA.FLG"), FileError::kNone);
+  InjectFileFaultForTest(FileFault::kWrite);
+  EXPECT_EQ(w.Write("a", 1), FileError::kIo);
+  EXPECT_EQ(w.Write("b", 1), FileError::kIo);  // a failure sticks
+  EXPECT_EQ(w.Commit(), FileError::kIo);
+  EXPECT_EQ(Get("f_data.flg"), "flags v1");
+  EXPECT_EQ(List(), std::vector<std::string>{"f_data.flg"});
+
+  ASSERT_EQ(w.Begin("F_DATA.FLG"), FileError::kNone);
+  ASSERT_EQ(w.Write("flags ", 6), FileError::kNone);
+  ASSERT_EQ(w.Write("v2", 2), FileError::kNone);
+  EXPECT_EQ(w.Commit(), FileError::kNone);
+  EXPECT_FALSE(w.IsActive());
+  EXPECT_EQ(Get("f_data.flg"), "flags v2");
+  EXPECT_EQ(List(), std::vector<std::string>{"f_data.flg"});
+
+  // A new file through the writer, then a folder is never replaced.
+  ASSERT_EQ(w.Begin("F_MESS.FLG"), FileError::kNone);
+  ASSERT_EQ(w.Commit(), FileError::kNone);
+  EXPECT_TRUE(FileExists("f_mess.flg"));
+  fs::create_directories(fs::path(root_) / "dir");
+  EXPECT_EQ(ReplaceFile("DIR", "x", 1), FileError::kRefused);
+}
+
+TEST_F(FilesTest, ExclusiveOpens) {
+  Put("SAVE/SaveData.SAV", "records");
+  File first;
+  ASSERT_EQ(first.Open("SAVE\\SAVEDATA.SAV", PathOrigin::kGame, OpenMode::kOpenAlways,
+                       Share::kExclusive),
+            FileError::kNone);
+  for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreate}) {
+    File second;
+    EXPECT_EQ(second.Open("save\\savedata.sav", PathOrigin::kGame, mode, Share::kExclusive),
+              FileError::kLocked);
+    EXPECT_FALSE(second.IsOpen());
+  }
+  EXPECT_EQ(Get("SAVE/SaveData.SAV"), "records");  // the refused create did not truncate it
+  File shared;
+  EXPECT_EQ(shared.Open("SAVE\\SAVEDATA.SAV", PathOrigin::kGame, OpenMode::kRead), FileError::kNone);
+  ASSERT_EQ(first.Close(), FileError::kNone);
+  File again;
+  EXPECT_EQ(again.Open("SAVE\\SAVEDATA.SAV", PathOrigin::kGame, OpenMode::kReadWrite,
+                       Share::kExclusive),
+            FileError::kNone);
+  // Moving a File moves the lock with it.
+  File moved = std::move(again);
+  File other;
+  EXPECT_EQ(other.Open("SAVE\\SAVEDATA.SAV", PathOrigin::kGame, OpenMode::kRead, Share::kExclusive),
+            FileError::kLocked);
+  EXPECT_EQ(moved.Close(), FileError::kNone);
+  EXPECT_EQ(other.Open("SAVE\\SAVEDATA.SAV", PathOrigin::kGame, OpenMode::kRead, Share::kExclusive),
+            FileError::kNone);
+}
+
+TEST_F(FilesTest, ReadWriteSeekAtOffsets) {
+  File f;
+  EXPECT_EQ(f.Open("NEW.SAV", PathOrigin::kGame, OpenMode::kReadWrite), FileError::kNotFound);
+  ASSERT_EQ(f.Open("NEW.SAV", PathOrigin::kGame, OpenMode::kOpenAlways), FileError::kNone);
+  ASSERT_EQ(f.Write("header", 6), FileError::kNone);
+  ASSERT_EQ(f.Write("0123456789", 10), FileError::kNone);
+  int64_t size = 0, pos = 0;
+  ASSERT_EQ(f.Size(&size), FileError::kNone);
+  EXPECT_EQ(size, 16);
+  EXPECT_EQ(f.Tell(), 16);
+  ASSERT_EQ(f.Seek(6 + 3, SeekFrom::kStart, &pos), FileError::kNone);
+  EXPECT_EQ(pos, 9);
+  ASSERT_EQ(f.Write("xy", 2), FileError::kNone);
+  ASSERT_EQ(f.Seek(-2, SeekFrom::kCurrent, &pos), FileError::kNone);
+  EXPECT_EQ(pos, 9);
+  char buf[8] = {};
+  ASSERT_EQ(f.ReadExact(buf, 3), FileError::kNone);
+  EXPECT_EQ(std::string(buf, 3), "xy5");
+  ASSERT_EQ(f.Seek(-1, SeekFrom::kEnd, &pos), FileError::kNone);
+  EXPECT_EQ(pos, 15);
+  size_t got = 99;
+  ASSERT_EQ(f.Read(buf, sizeof buf, &got), FileError::kNone);
+  EXPECT_EQ(got, 1u);
+  ASSERT_EQ(f.Read(buf, sizeof buf, &got), FileError::kNone);
+  EXPECT_EQ(got, 0u);                                // the end
+  EXPECT_EQ(f.ReadExact(buf, 1), FileError::kIo);    // short read is a failure
+  EXPECT_EQ(f.Seek(-100, SeekFrom::kCurrent), FileError::kIo);
+  EXPECT_EQ(f.Tell(), 16);                           // a refused seek does not move
+  EXPECT_EQ(f.Sync(), FileError::kNone);
+  EXPECT_EQ(f.Close(), FileError::kNone);
+  EXPECT_EQ(f.Close(), FileError::kNone);
+  EXPECT_EQ(Get("NEW.SAV"), "header012xy56789");
+
+  // Every operation on a closed file says so.
+  EXPECT_EQ(f.Read(buf, 1, &got), FileError::kNotOpen);
+  EXPECT_EQ(f.Write("a", 1), FileError::kNotOpen);
+  EXPECT_EQ(f.Seek(0, SeekFrom::kStart), FileError::kNotOpen);
+  EXPECT_EQ(f.Size(&size), FileError::kNotOpen);
+  EXPECT_EQ(f.Tell(), -1);
+
+  // kCreate empties, kOpenAlways keeps; a folder is no file.
+  ASSERT_EQ(f.Open("new.sav", PathOrigin::kGame, OpenMode::kOpenAlways), FileError::kNone);
+  ASSERT_EQ(f.Size(&size), FileError::kNone);
+  EXPECT_EQ(size, 16);
+  ASSERT_EQ(f.Open("new.sav", PathOrigin::kGame, OpenMode::kCreate), FileError::kNone);
+  ASSERT_EQ(f.Size(&size), FileError::kNone);
+  EXPECT_EQ(size, 0);
+  fs::create_directories(fs::path(root_) / "folder");
+  EXPECT_EQ(f.Open("FOLDER", PathOrigin::kGame, OpenMode::kRead), FileError::kNotFound);
+  EXPECT_FALSE(f.IsOpen());
+}
+
+TEST_F(FilesTest, ReadWholeFileKeepsToItsCap) {
+  Put("VOICE.LST", std::string(1000, 'v'));
+  std::vector<uint8_t> data = {1, 2, 3};
+  EXPECT_EQ(ReadWholeFile("voice.lst", PathOrigin::kData, &data, 999), FileError::kTooLarge);
+  EXPECT_TRUE(data.empty());
+  ASSERT_EQ(ReadWholeFile("voice.lst", PathOrigin::kData, &data, 1000), FileError::kNone);
+  EXPECT_EQ(data.size(), 1000u);
+  EXPECT_EQ(ReadWholeFile("missing.lst", PathOrigin::kData, &data, 1000), FileError::kNotFound);
+  Put("EMPTY", "");
+  ASSERT_EQ(ReadWholeFile("empty", PathOrigin::kData, &data, 0), FileError::kNone);
+  EXPECT_TRUE(data.empty());
+}
+
+TEST_F(FilesTest, DirectoryCacheFollowsChanges) {
+  Put("cg/st.cgf", "1");
+  EXPECT_EQ(Resolved("CG\\ST.CGF"), "/cg/st.cgf");  // the listing of cg is cached now
+
+  File f;  // created through the layer
+  ASSERT_EQ(f.Open("CG\\LAYER.CGF", PathOrigin::kGame, OpenMode::kCreate), FileError::kNone);
+  EXPECT_EQ(Resolved("cg\\layer.cgf"), "/cg/LAYER.CGF");
+
+  Put("cg/Behind.cgf", "2");  // created behind the layer's back: found by a re-scan
+  EXPECT_EQ(Resolved("CG\\BEHIND.CGF"), "/cg/Behind.cgf");
+
+  // Replaced behind its back under another case: the stale entry does not stop the open.
+  fs::remove(fs::path(root_) / "cg/st.cgf");
+  Put("cg/ST.CGF", "3");
+  ASSERT_EQ(f.Open("CG\\st.cgf", PathOrigin::kData, OpenMode::kRead), FileError::kNone);
+  char c = 0;
+  ASSERT_EQ(f.ReadExact(&c, 1), FileError::kNone);
+  EXPECT_EQ(c, '3');
+  f.Close();
+
+  EXPECT_EQ(DeleteGameFile("CG\\LAYER.CGF"), FileError::kNone);
+  EXPECT_FALSE(FileExists("CG\\LAYER.CGF"));
+  EXPECT_EQ(Resolved("CG\\LAYER.CGF"), "<none>");
+  EXPECT_EQ(DeleteGameFile("CG\\LAYER.CGF"), FileError::kNotFound);
+
+  EXPECT_EQ(RenameGameFile("CG\\BEHIND.CGF", "CG\\RENAMED.CGF"), FileError::kNone);
+  EXPECT_EQ(Resolved("CG\\BEHIND.CGF"), "<none>");
+  EXPECT_EQ(Resolved("CG\\renamed.cgf"), "/cg/RENAMED.CGF");
+}
+
+TEST_F(FilesTest, FolderAndCopyHelpers) {
+  Put("Save/SaveData.SAV", "slot file");
+  ASSERT_EQ(CreateDirectories("SAVE\\A\\B"), FileError::kNone);  // reuses "Save"
+  EXPECT_TRUE(fs::is_directory(fs::path(root_) / "Save/A/B"));
+  EXPECT_EQ(CreateDirectories("save\\a"), FileError::kNone);      // existing is fine
+  EXPECT_EQ(CreateDirectories("SAVE\\SAVEDATA.SAV"), FileError::kExists);
+  EXPECT_TRUE(DirectoryExists("SAVE\\A"));
+  EXPECT_FALSE(FileExists("SAVE\\A"));
+  EXPECT_TRUE(FileExists("SAVE\\SAVEDATA.SAV"));
+  EXPECT_EQ(DeleteGameFile("SAVE\\A"), FileError::kRefused);
+
+  // Rename never replaces, also not a name that differs only in case.
+  Put("Save/SaveData_000.SAV", "older backup");
+  EXPECT_EQ(RenameGameFile("SAVE\\SAVEDATA.SAV", "SAVE\\savedata_000.sav"), FileError::kExists);
+  EXPECT_EQ(Get("Save/SaveData_000.SAV"), "older backup");
+  EXPECT_EQ(RenameGameFile("SAVE\\SAVEDATA.SAV", "SAVE\\SaveData_001.SAV"), FileError::kNone);
+  EXPECT_EQ(Get("Save/SaveData_001.SAV"), "slot file");
+
+  // Copies come out writable whatever the source's mode.
+  Put("SYSVOICE/v.wav", "wave");
+  fs::permissions(fs::path(root_) / "SYSVOICE/v.wav", fs::perms::owner_read);
+  ASSERT_EQ(CopyGameFile("SYSVOICE\\V.WAV", "SAVE\\A\\copy.wav", false), FileError::kNone);
+  EXPECT_EQ(Get("Save/A/copy.wav"), "wave");
+  EXPECT_TRUE((fs::status(fs::path(root_) / "Save/A/copy.wav").permissions() &
+               fs::perms::owner_write) != fs::perms::none);
+  Put("Save/A/copy.wav", "mine");
+  EXPECT_EQ(CopyGameFile("SYSVOICE\\V.WAV", "SAVE\\A\\COPY.WAV", false), FileError::kExists);
+  EXPECT_EQ(Get("Save/A/copy.wav"), "mine");
+  InjectFileFaultForTest(FileFault::kRename);
+  EXPECT_EQ(CopyGameFile("SYSVOICE\\V.WAV", "SAVE\\A\\COPY.WAV", true), FileError::kIo);
+  EXPECT_EQ(Get("Save/A/copy.wav"), "mine");
+  EXPECT_EQ(CopyGameFile("SYSVOICE\\V.WAV", "SAVE\\A\\COPY.WAV", true), FileError::kNone);
+  EXPECT_EQ(Get("Save/A/copy.wav"), "wave");
+  EXPECT_EQ(List("Save/A"), (std::vector<std::string>{"B", "copy.wav"}));
+  EXPECT_EQ(CopyGameFile("SYSVOICE\\NONE.WAV", "SAVE\\X.WAV", true), FileError::kNotFound);
+
+  uint64_t free_bytes = 0;
+  EXPECT_EQ(FreeSpace("SAVE\\NOT\\YET\\THERE.SAV", &free_bytes), FileError::kNone);
+  EXPECT_GT(free_bytes, 0u);
+  EXPECT_EQ(FreeSpace("..\\X", &free_bytes, PathOrigin::kData), FileError::kRefused);
+}
+
+}  // namespace
+}  // namespace plat
