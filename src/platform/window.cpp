@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/headless/window_headless.h"
 #include "platform/input.h"
+#include "platform/queue.h"
 #include "platform/sdl/cp932_adapter.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -42,6 +43,11 @@ std::recursive_mutex g_mutex;  // the model is read from any thread (e.g. the gp
 Model g_model;
 
 bool Sdl() { return CurrentBackend() == Backend::Sdl; }
+
+// After kDestroy was handled (DefaultWindowProc's kClose), the native window goes.
+void OnDestroyed(WindowHandle window) {
+  if (window == kMainWindow) DestroyMainWindow();
+}
 
 void DefaultPresent(Model& m) {
   if (m.full_screen)
@@ -79,6 +85,7 @@ bool CreateMainWindow(const char* title_cp932, int game_width, int game_height, 
     if (x == kWindowPosCentered) x = (m.desktop.width - game_width) / 2;
     if (y == kWindowPosCentered) y = (m.desktop.height - client_h) / 2;
   }
+  SetDestroyHook(&OnDestroyed);
   m.exists = true;
   m.visible = m.minimized = m.active = m.full_screen = m.capture = false;
   m.title = title;
