@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl/cp932_adapter.h"
+#include "platform/codepage.h"
 #include "platform/headless/system_headless.h"
 
 namespace plat {
@@ -214,7 +214,7 @@ void ReleaseInstanceName(const std::string& name) {
 }
 
 bool OpenWithShell(const char* target_cp932) {
-  std::string target = Cp932ToUtf8Adapter(target_cp932 ? target_cp932 : "");
+  std::string target = Cp932ToUtf8(target_cp932 ? target_cp932 : "");
   if (CurrentBackend() == Backend::Headless) {
     headless::RecordShellOpen(target_cp932 ? target_cp932 : "", target);
     return !target.empty() && target[0] != '-';

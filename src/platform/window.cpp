@@ -9,7 +9,7 @@
 #include "platform/headless/window_headless.h"
 #include "platform/input.h"
 #include "platform/queue.h"
-#include "platform/sdl/cp932_adapter.h"
+#include "platform/codepage.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace plat {
@@ -78,7 +78,7 @@ bool CreateMainWindow(const char* title_cp932, int game_width, int game_height, 
   int client_h = game_height + kMenuStripReserve;
   if (Sdl()) {
     int px = x, py = y;
-    if (!sdl::CreateWindow(Cp932ToUtf8Adapter(title), game_width, client_h, &px, &py)) return false;
+    if (!sdl::CreateWindow(Cp932ToUtf8(title), game_width, client_h, &px, &py)) return false;
     x = px;
     y = py;
   } else {
@@ -115,7 +115,7 @@ bool MainWindowExists() {
 void SetMainWindowTitle(const char* title_cp932) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   g_model.title = title_cp932 ? title_cp932 : "";
-  if (g_model.exists && Sdl()) sdl::SetTitle(Cp932ToUtf8Adapter(g_model.title));
+  if (g_model.exists && Sdl()) sdl::SetTitle(Cp932ToUtf8(g_model.title));
 }
 
 const char* MainWindowTitle() {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/msgbox.h"
-#include "platform/sdl/cp932_adapter.h"
+#include "platform/codepage.h"
 
 namespace plat::headless {
 namespace {
@@ -33,8 +33,8 @@ int HeadlessMessageBox(const char* text_cp932, const char* caption_cp932, uint32
   MessageBoxRecord r;
   r.text_raw = text_cp932 ? text_cp932 : "";
   r.caption_raw = caption_cp932 ? caption_cp932 : "";
-  r.text_utf8 = Cp932ToUtf8Adapter(r.text_raw);
-  r.caption_utf8 = Cp932ToUtf8Adapter(r.caption_raw);
+  r.text_utf8 = Cp932ToUtf8(r.text_raw);
+  r.caption_utf8 = Cp932ToUtf8(r.caption_raw);
   r.type = type;
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_answers.empty()) {

@@ -9,7 +9,7 @@
 #include "platform/input.h"
 #include "platform/message.h"
 #include "platform/queue.h"
-#include "platform/sdl/cp932_adapter.h"
+#include "platform/codepage.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
@@ -115,13 +115,13 @@ void OnEditing(const char* utf8) {
     g_composing = true;
     Post(msg::kImeStartComposition, 0, 0);
   }
-  std::string cp932 = Utf8ToCp932Adapter(utf8);
+  std::string cp932 = Utf8ToCp932(utf8);
   SetImeString(false, cp932.data(), cp932.size());
   Post(msg::kImeComposition, 0, kImeCompStr);
 }
 
 void OnText(const char* utf8) {
-  std::string cp932 = Utf8ToCp932Adapter(utf8 ? utf8 : "");
+  std::string cp932 = Utf8ToCp932(utf8 ? utf8 : "");
   if (cp932.empty()) return;
   if (!g_composing) {
     PostChars(cp932);
