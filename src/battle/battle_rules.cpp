@@ -84,8 +84,8 @@ int DrawOutcome() {
 }
 
 int IsWin() {
+  if (g_BattleAction < 1 || g_BattleAction > 4) return 0;  // no answer: a lost turn
   if (g_BattleMove == kMoveAlwaysWins) return 1;
-  if (g_BattleAction < 1 || g_BattleAction > 4) return 0;
   if (g_BattleAction == 4) return 1;
   return Category(g_BattleNo, g_BattleMove) == kActionBeats[g_BattleAction - 1] ? 1 : 0;
 }
