@@ -32,12 +32,14 @@ struct Waiter {
   std::mutex* mutex;
   std::condition_variable* cv;
   uint64_t deadline;
+  uint64_t epoch;
 };
 std::mutex registry_mutex;
 std::condition_variable registry_cv;  // a waiter left
 std::list<Waiter*> waiters;
 
 std::atomic<int> busy_workers{0};
+std::atomic<int> pending_wakes{0};
 std::mutex busy_mutex;
 std::condition_variable busy_cv;
 thread_local bool is_worker = false;
@@ -88,14 +90,19 @@ void WakeAllWaiters() {
   }
 }
 
-// After an advance: lets every wait whose deadline has come leave (bounded real time).
+// After an advance or a reset: lets every wait whose deadline has come, or that began before the
+// reset, leave (bounded real time).
 void SettleDueWaiters() {
   std::unique_lock<std::mutex> l(registry_mutex);
   const uint64_t now = virtual_now.load();
+  const uint64_t epoch = clock_epoch.load();
   registry_cv.wait_for(l, std::chrono::milliseconds(headless::detail::BusyGraceMs()), [&] {
-    return std::none_of(waiters.begin(), waiters.end(), [&](Waiter* w) { return w->deadline <= now; });
+    return std::none_of(waiters.begin(), waiters.end(),
+                        [&](Waiter* w) { return w->deadline <= now || w->epoch != epoch; });
   });
 }
+
+int BusyNow() { return busy_workers.load() + pending_wakes.load(); }
 
 bool WindowThreadWait(std::unique_lock<std::mutex>& lock, uint64_t deadline,
                       const std::function<bool()>& pred) {
@@ -148,8 +155,8 @@ bool WaitOnClock(std::unique_lock<std::mutex>& lock, std::condition_variable& cv
   }
   if (OnWindowThread()) return WindowThreadWait(lock, deadline, pred);
 
-  Waiter w{lock.mutex(), &cv, deadline};
   const uint64_t epoch = clock_epoch.load();
+  Waiter w{lock.mutex(), &cv, deadline, epoch};
   lock.unlock();
   Register(&w);
   lock.lock();
@@ -203,6 +210,7 @@ void ResetVirtualClock(uint64_t start_ms) {
   virtual_now.store(start_ms);
   clock_epoch.fetch_add(1);
   WakeAllWaiters();
+  if (virtual_mode.load() && OnWindowThread()) SettleDueWaiters();
 }
 
 uint64_t NextVirtualStep() {
@@ -227,15 +235,15 @@ void AdvanceVirtualClockTo(uint64_t target) {
   }
 }
 
-int BusyWorkers() { return busy_workers.load(); }
+int BusyWorkers() { return BusyNow(); }
 
 void SettleWorkers(const std::function<bool()>& extra_wake) {
   if (!virtual_mode.load()) return;
-  if (busy_workers.load() > 0) {
+  if (BusyNow() > 0) {
     const auto limit = SteadyClock::now() + std::chrono::milliseconds(headless::detail::BusyGraceMs());
     std::unique_lock<std::mutex> l(busy_mutex);
     for (;;) {
-      if (busy_workers.load() <= 0) break;
+      if (BusyNow() <= 0) break;
       if (extra_wake) {
         l.unlock();
         const bool woke = extra_wake();
@@ -244,7 +252,7 @@ void SettleWorkers(const std::function<bool()>& extra_wake) {
       }
       if (SteadyClock::now() >= limit) {
         std::fprintf(stderr, "headless: %d worker thread(s) stayed busy outside the layer's waits; "
-                             "the window thread goes on\n", busy_workers.load());
+                             "the window thread goes on\n", BusyNow());
         break;
       }
       busy_cv.wait_for(l, std::chrono::milliseconds(2));
@@ -261,5 +269,10 @@ void NoteWorkerEnded() {
   NotifyBusy();
 }
 void PokeSettle() { busy_cv.notify_all(); }
+bool CurrentThreadIsWorker() { return is_worker; }
+void AddPendingWake(int delta) {
+  pending_wakes.fetch_add(delta);
+  if (delta < 0) NotifyBusy();
+}
 
 }  // namespace plat

@@ -70,5 +70,9 @@ void MarkWorkerThread();
 void NoteWorkerEnded();
 // Wakes SettleWorkers early (a message was posted to the window queue).
 void PokeSettle();
+bool CurrentThreadIsWorker();
+// Wake-ups handed to a waiting worker that has not resumed yet (a Signal or thread message for a
+// worker blocked in a wait): the window thread counts them as busy workers. +1 / -1.
+void AddPendingWake(int delta);
 
 }  // namespace plat

@@ -40,10 +40,20 @@ bool ThreadIdAlive(uint32_t id) {
 
 // ---- Event ----
 
+Event::~Event() {
+  if (handoff_) AddPendingWake(-1);
+}
+
 void Event::Signal() {
   {
     std::lock_guard<std::mutex> g(mutex_);
-    signalled_ = true;
+    if (!signalled_) {
+      signalled_ = true;
+      if (waiting_workers_ > 0 && !handoff_) {
+        handoff_ = true;
+        AddPendingWake(+1);  // under mutex_: the waiter cannot resume before this
+      }
+    }
   }
   cv_.notify_all();
   std::lock_guard<std::mutex> a(attach_mutex_);
@@ -56,15 +66,27 @@ void Event::Signal() {
 void Event::Reset() {
   std::lock_guard<std::mutex> g(mutex_);
   signalled_ = false;
+  if (handoff_) {
+    handoff_ = false;
+    AddPendingWake(-1);
+  }
 }
 
 bool Event::Wait(uint32_t timeout_ms) {
   std::unique_lock<std::mutex> l(mutex_);
-  return WaitOnClock(l, cv_, DeadlineAfter(timeout_ms), [this] {
+  const bool worker = CurrentThreadIsWorker() && IsVirtualClock();
+  if (worker) ++waiting_workers_;
+  const bool ok = WaitOnClock(l, cv_, DeadlineAfter(timeout_ms), [this] {
     if (!signalled_) return false;
     signalled_ = false;
     return true;
   });
+  if (worker) --waiting_workers_;
+  if (handoff_) {  // we are running again: the hand-off is done
+    handoff_ = false;
+    AddPendingWake(-1);
+  }
+  return ok;
 }
 
 bool Event::IsSignalled() const {
@@ -73,21 +95,40 @@ bool Event::IsSignalled() const {
 }
 
 void Event::Attach(std::mutex* m, std::condition_variable* cv) {
-  std::lock_guard<std::mutex> a(attach_mutex_);
-  extra_mutex_ = m;
-  extra_cv_ = cv;
+  {
+    std::lock_guard<std::mutex> a(attach_mutex_);
+    extra_mutex_ = m;
+    extra_cv_ = cv;
+  }
+  std::lock_guard<std::mutex> g(mutex_);
+  attached_worker_ = CurrentThreadIsWorker() && IsVirtualClock();
+  if (attached_worker_) ++waiting_workers_;
 }
 
 void Event::Detach() {
-  std::lock_guard<std::mutex> a(attach_mutex_);
-  extra_mutex_ = nullptr;
-  extra_cv_ = nullptr;
+  {
+    std::lock_guard<std::mutex> a(attach_mutex_);
+    extra_mutex_ = nullptr;
+    extra_cv_ = nullptr;
+  }
+  std::lock_guard<std::mutex> g(mutex_);
+  if (attached_worker_) --waiting_workers_;
+  attached_worker_ = false;
+  if (handoff_ && waiting_workers_ == 0) {
+    handoff_ = false;
+    AddPendingWake(-1);
+  }
 }
 
 bool Event::TryConsume() {
   std::lock_guard<std::mutex> g(mutex_);
   if (!signalled_) return false;
   signalled_ = false;
+  // A waiting worker that consumes keeps the hand-off until it runs again (Detach / Wait end).
+  if (handoff_ && waiting_workers_ == 0) {
+    handoff_ = false;
+    AddPendingWake(-1);
+  }
   return true;
 }
 

@@ -18,6 +18,7 @@ namespace plat {
 class Event {
  public:
   Event() = default;
+  ~Event();
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   void Signal();
@@ -37,6 +38,11 @@ class Event {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   bool signalled_ = false;
+  // Virtual clock: workers blocked on this event, and whether a Signal was handed to one of them
+  // that has not resumed yet (the window thread then still counts it as busy).
+  int waiting_workers_ = 0;
+  bool handoff_ = false;
+  bool attached_worker_ = false;
   std::mutex attach_mutex_;  // guards extra_*; taken before *extra_mutex_
   std::mutex* extra_mutex_ = nullptr;
   std::condition_variable* extra_cv_ = nullptr;

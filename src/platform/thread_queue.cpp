@@ -16,6 +16,8 @@ namespace {
 struct ThreadQueue {
   std::deque<Message> messages;
   std::condition_variable cv;
+  int waiting = 0;   // its worker is blocked in WaitForEventsOrMessage (virtual clock)
+  int handoffs = 0;  // messages posted to it while it waited (pending wakes)
 };
 
 std::mutex tq_mutex;
@@ -36,6 +38,10 @@ bool PostThreadMessage(uint32_t thread_id, uint32_t id, uintptr_t wparam, intptr
   std::lock_guard<std::mutex> g(tq_mutex);
   ThreadQueue& q = QueueOf(thread_id);
   q.messages.push_back(Message{0, id, wparam, lparam, NowMs()});
+  if (q.waiting > 0 && q.handoffs == 0) {
+    ++q.handoffs;
+    AddPendingWake(+1);
+  }
   q.cv.notify_all();
   return true;
 }
@@ -70,6 +76,8 @@ int WaitForEventsOrMessage(Event* const* events, int count, uint32_t timeout_ms)
   int result = kWaitTimeout;
   {
     std::unique_lock<std::mutex> l(tq_mutex);
+    const bool worker = CurrentThreadIsWorker() && IsVirtualClock();
+    if (worker) ++q->waiting;
     WaitOnClock(l, q->cv, deadline, [&] {
       for (int i = 0; i < count; ++i) {
         if (events[i] && events[i]->TryConsume()) {
@@ -83,6 +91,11 @@ int WaitForEventsOrMessage(Event* const* events, int count, uint32_t timeout_ms)
       }
       return false;
     });
+    if (worker) --q->waiting;
+    if (q->handoffs > 0) {
+      AddPendingWake(-q->handoffs);
+      q->handoffs = 0;
+    }
   }
   for (int i = 0; i < count; ++i) {
     if (events[i]) events[i]->Detach();
