@@ -136,7 +136,9 @@ TEST(GetAppDataFolder, WritesAFolderWithoutTrailingSlashWithinTheBuffer) {
   const std::string folder = buf;
   ASSERT_FALSE(folder.empty());
   EXPECT_NE(folder.back(), '/');
-  if (r == 1) EXPECT_TRUE(fs::is_directory(folder));
+  if (r == 1) {
+    EXPECT_TRUE(fs::is_directory(folder));
+  }
 
   char tiny[4] = {'#', '#', '#', '#'};
   EXPECT_EQ(GetAppDataFolder(tiny, sizeof tiny), 0);  // does not fit: the fallback
