@@ -162,6 +162,8 @@ bool Thread::Start(std::function<void()> body) {
     {
       std::lock_guard<std::mutex> g(done_mutex_);
       finished_.store(true);
+      join_handoffs_ = waiting_joiners_;
+      if (join_handoffs_ > 0) AddPendingWake(join_handoffs_);
     }
     done_cv_.notify_all();
     NoteWorkerEnded();
@@ -173,9 +175,17 @@ bool Thread::Join(uint32_t timeout_ms) {
   if (thread_.get_id() == std::this_thread::get_id()) return false;  // a thread never joins itself
   {
     std::unique_lock<std::mutex> l(done_mutex_);
-    if (!WaitOnClock(l, done_cv_, DeadlineAfter(timeout_ms), [this] { return finished_.load(); })) {
-      return false;
+    const bool worker = CurrentThreadIsWorker() && IsVirtualClock();
+    if (worker) ++waiting_joiners_;
+    const bool ended = WaitOnClock(l, done_cv_, DeadlineAfter(timeout_ms), [this] { return finished_.load(); });
+    if (worker) {
+      --waiting_joiners_;
+      if (join_handoffs_ > 0) {
+        --join_handoffs_;
+        AddPendingWake(-1);
+      }
     }
+    if (!ended) return false;
   }
   std::lock_guard<std::mutex> j(join_mutex_);
   if (thread_.joinable()) thread_.join();

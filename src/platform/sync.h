@@ -72,6 +72,8 @@ class Thread {
   std::mutex join_mutex_;
   std::condition_variable done_cv_;
   std::mutex done_mutex_;
+  int waiting_joiners_ = 0;  // workers blocked in Join (virtual clock); guarded by done_mutex_
+  int join_handoffs_ = 0;    // of them, woken by the end but not yet running again
 };
 
 // The plain lock flag that guards sound buffers: an atomic test-and-set.
