@@ -314,19 +314,19 @@ PresentRect GetPresentTransform() {
 // Floor division, so that points left of or above the game area stay negative.
 static int FloorDiv(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
+// Window pixels map by their centres, so both directions agree at any scale.
 GamePoint WindowToGame(int x, int y) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   const PresentRect& r = g_model.present;
   if (r.w <= 0 || r.h <= 0 || g_model.game_w <= 0 || g_model.game_h <= 0) return {x, y};
-  return {FloorDiv(static_cast<int64_t>(x - r.x) * g_model.game_w, r.w),
-          FloorDiv(static_cast<int64_t>(y - r.y) * g_model.game_h, r.h)};
+  return {FloorDiv((2 * static_cast<int64_t>(x - r.x) + 1) * g_model.game_w, 2 * static_cast<int64_t>(r.w)),
+          FloorDiv((2 * static_cast<int64_t>(y - r.y) + 1) * g_model.game_h, 2 * static_cast<int64_t>(r.h))};
 }
 
 GamePoint GameToWindow(int x, int y) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   const PresentRect& r = g_model.present;
   if (r.w <= 0 || r.h <= 0 || g_model.game_w <= 0 || g_model.game_h <= 0) return {x, y};
-  // The centre of the game pixel, so that the way back lands on the same pixel.
   return {r.x + FloorDiv((2 * static_cast<int64_t>(x) + 1) * r.w, 2 * static_cast<int64_t>(g_model.game_w)),
           r.y + FloorDiv((2 * static_cast<int64_t>(y) + 1) * r.h, 2 * static_cast<int64_t>(g_model.game_h))};
 }
