@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "script/image.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
@@ -107,9 +108,10 @@ void ScriptRun(int /*tag*/) {
   ++g_ScriptRunDepth;
 
   // The interpreter keeps its own saved cursor: a hidden pointer found here comes back hidden.
-  const int saved_cursor = g_ScriptRunLinks.set_cursor != nullptr ? g_ScriptRunLinks.set_cursor(0) : 0;
+  const bool cursor_was_shown = plat::IsCursorShown();
+  plat::ShowCursor(false);
   g_Busy = 2;
-  if (g_ScriptRunLinks.capture_mouse != nullptr) g_ScriptRunLinks.capture_mouse(true);
+  plat::SetMouseCapture(true);
   if (Replaying() && g_ScriptRunLinks.get_text_colors != nullptr) {
     g_ScriptRunLinks.get_text_colors(&g_PinnedTextColor, &g_PinnedShadowColor);
   }
@@ -119,7 +121,7 @@ void ScriptRun(int /*tag*/) {
   PinColours();
   g_LastScriptTime = plat::NowMs();
   g_Busy = 0;
-  if (g_ScriptRunLinks.capture_mouse != nullptr) g_ScriptRunLinks.capture_mouse(false);
+  plat::SetMouseCapture(false);
   if (g_GameMode == GameMode::kReading) {
     if (g_ReadMode < 0) {
       if (g_ScriptRunLinks.reload_auto_speed != nullptr) g_ScriptRunLinks.reload_auto_speed();
@@ -128,7 +130,7 @@ void ScriptRun(int /*tag*/) {
     if (g_ScriptRunLinks.reload_text_speed != nullptr) g_ScriptRunLinks.reload_text_speed();
     SetWaitTimer(0, WaitReason::kClickWait, 100);
   }
-  if (g_ScriptRunLinks.set_cursor != nullptr) g_ScriptRunLinks.set_cursor(saved_cursor);
+  plat::ShowCursor(cursor_was_shown);
   if (g_ScriptRunLinks.update_menu_items != nullptr) g_ScriptRunLinks.update_menu_items();
   --g_ScriptRunDepth;
 }

@@ -9,6 +9,10 @@ extern uint8_t g_NoReadSkip;    // 1 while the extras screens play scenes
 extern uint8_t g_ScriptSwitch100;
 extern uint8_t g_ScriptSwitch70;
 extern uint8_t g_SceneUnchanged;
+// The answer of the last sub-screen as index + 1 (0: none), and the chosen index itself; the
+// command that waited reads them when it is re-entered.
+extern uint8_t g_Result;
+extern int32_t g_ResultIndex;
 
 // Calls the interpreter makes into the subsystems around it. Each is installed by the subsystem
 // that provides it when the game starts; an empty entry does nothing (and IsSkipping is false).
@@ -16,8 +20,6 @@ struct ScriptRunLinks {
   void (*stop_pending_sounds)() = nullptr;    // music / voice-effect fades at -3 stop now
   void (*get_text_colors)(uint32_t* text, uint32_t* shadow) = nullptr;
   void (*set_text_colors)(uint32_t text, uint32_t shadow) = nullptr;
-  int (*set_cursor)(int cursor) = nullptr;     // returns the previous cursor; 0 = none
-  void (*capture_mouse)(bool on) = nullptr;
   void (*reload_auto_speed)() = nullptr;      // ASPEED option line
   void (*reload_text_speed)() = nullptr;      // SPEED option line
   void (*update_menu_items)() = nullptr;

@@ -60,7 +60,6 @@ extern int32_t g_EffectState;
 // Calls the timer and the waits make into other subsystems. Each is installed by the subsystem
 // that provides it at start-up; an empty entry does nothing.
 struct ShellLinks {
-  bool (*main_window_exists)() = nullptr;  // empty: the window exists
   void (*sound_tick)() = nullptr;          // step the fades, then the -3 and -7 music and voice-effect queues
   void (*startup_stage2)() = nullptr;      // reason 0: kills the timer first, starts reason 1 last
   void (*return_to_title)() = nullptr;     // reason 97

@@ -2,13 +2,11 @@
 
 #include "platform/clock.h"
 #include "platform/queue.h"
+#include "platform/window.h"
 #include "script/interpreter.h"
+#include "shell/utilities.h"
 
 namespace {
-
-bool MainWindowExists() {
-  return g_ShellLinks.main_window_exists == nullptr || g_ShellLinks.main_window_exists();
-}
 
 // Reasons whose ticks never take the input away.
 bool KeepsInput(int32_t reason) {
@@ -21,12 +19,10 @@ void SoundTick() {
 
 }  // namespace
 
-void StirRandom() {
-  // Random(64), once the shared utilities are linked in.
-}
+void StirRandom() { Random(64); }
 
 void SetWaitTimer(int kill, int32_t reason, uint32_t ms) {
-  if (!MainWindowExists()) return;
+  if (!plat::MainWindowExists()) return;
   if (kill == 0) {
     if (g_WaitReason == WaitReason::kNone) plat::KillTimer(plat::kMainWindow, kWaitTimerId);
     g_WaitTimer = plat::SetTimer(plat::kMainWindow, kWaitTimerId, ms) ? kWaitTimerId : 0;
