@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace plat {
@@ -167,12 +168,14 @@ FileError ReadWholeFile(const char* game_path, PathOrigin origin, std::vector<ui
   if ((e = f.Size(&size)) != FileError::kNone) return e;
   if (static_cast<uint64_t>(size) > max_bytes) return FileError::kTooLarge;
   // The file may change under us: read until its end, but never more than the cap.
-  std::vector<uint8_t> data(static_cast<size_t>(size) + 1);
+  // One byte more than the cap is enough to see that a file grew past it.
+  const size_t limit = max_bytes == SIZE_MAX ? SIZE_MAX : max_bytes + 1;
+  std::vector<uint8_t> data(std::min(static_cast<size_t>(size) + 1, limit));
   size_t total = 0;
   for (;;) {
     if (total == data.size()) {
-      if (total > max_bytes) return FileError::kTooLarge;
-      data.resize(std::min(data.size() * 2, max_bytes + 1));
+      if (total >= limit) return FileError::kTooLarge;
+      data.resize(data.size() > limit / 2 ? limit : data.size() * 2);
     }
     size_t got = 0;
     if ((e = f.Read(data.data() + total, data.size() - total, &got)) != FileError::kNone) return e;

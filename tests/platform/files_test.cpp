@@ -292,6 +292,8 @@ TEST_F(FilesTest, ReadWholeFileKeepsToItsCap) {
   EXPECT_TRUE(data.empty());
   ASSERT_EQ(ReadWholeFile("voice.lst", PathOrigin::kData, &data, 1000), FileError::kNone);
   EXPECT_EQ(data.size(), 1000u);
+  ASSERT_EQ(ReadWholeFile("voice.lst", PathOrigin::kData, &data, SIZE_MAX), FileError::kNone);
+  EXPECT_EQ(data.size(), 1000u);
   EXPECT_EQ(ReadWholeFile("missing.lst", PathOrigin::kData, &data, 1000), FileError::kNotFound);
   Put("EMPTY", "");
   ASSERT_EQ(ReadWholeFile("empty", PathOrigin::kData, &data, 0), FileError::kNone);
