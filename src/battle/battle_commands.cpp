@@ -3,12 +3,11 @@
 
 #include "battle/battle_rules.h"
 #include "script/interpreter.h"
+#include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/utilities.h"
 
-// The shared answer byte of sub-screens (index + 1, 0 for none) and the picture viewer's result;
-// both belong to the message and choice commands.
-extern uint8_t g_Result;
+// The picture viewer's answer byte (screens).
 extern uint8_t g_CgViewerResult;
 
 namespace {
