@@ -21,6 +21,7 @@
 //    found too.
 //  - PathOrigin::kData (a name read from a data file: scenario, packs, lists) must stay below the
 //    current folder: an absolute path, a drive letter ("X:") or any ".." component is refused.
+//    Symbolic links inside the game folder are followed: they belong to the installation.
 //  - PathOrigin::kGame (a name the program itself built, e.g. from the application-data folder)
 //    may be absolute ('/' first) and may hold ".." (which drops the component before it). There
 //    are no drive letters here: a path with "X:" in its first component is refused whatever the
