@@ -241,6 +241,11 @@ class GpuDevice {
   int last_frame_height_ = 0;
 };
 
+// Test hook: the blend rows use 8-pixel AVX2 kernels where the processor has them, else 4-pixel
+// SSE2 ones; false forces the narrow ones (both give the same pixels). Returns whether the wide
+// kernels are now in use.
+bool GpuSetWideBlendKernels(bool enabled);
+
 // Test hook: the next n GpuDevice::Create calls fail with Lost (a device that cannot be made).
 void GpuFailNextDeviceCreations(int n);
 

@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GPU_HAVE_AVX2_KERNEL 1
+#endif
 
 namespace plat {
 
@@ -95,7 +99,64 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
   }
 }
 
+#if defined(GPU_HAVE_AVX2_KERNEL)
+// The same kernel 8 pixels at a time, for processors with AVX2 (chosen once, per row).
+__attribute__((target("avx2"))) inline __m256i Div255x8(__m256i x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendLanesx8(__m256i s, __m256i d) {
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
+                               _mm256_set1_epi16(127));
+  return Div255x8(x);
+}
+
+template <bool kModulate>
+__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
+  const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+  const bool opaque_colour = (colour >> 24) == 255;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i sa = _mm256_and_si256(s, amask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    __m256i slo = _mm256_unpacklo_epi8(s, zero);
+    __m256i shi = _mm256_unpackhi_epi8(s, zero);
+    if (kModulate) {
+      slo = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(slo, m), _mm256_set1_epi16(127)));
+      shi = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(shi, m), _mm256_set1_epi16(127)));
+    }
+    if ((!kModulate || opaque_colour) && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
+      if (kModulate) s = _mm256_or_si256(_mm256_packus_epi16(slo, shi), amask);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+      continue;
+    }
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i lo = BlendLanesx8(slo, _mm256_unpacklo_epi8(d, zero));
+    __m256i hi = BlendLanesx8(shi, _mm256_unpackhi_epi8(d, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
+  }
+  if (i < n) BlendRow<kModulate>(dst + i, src + i, n - i, colour);
+}
+
+bool g_use_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void BlendRowAny(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
+#if defined(GPU_HAVE_AVX2_KERNEL)
+  if (g_use_avx2) {
+    if (colour == kGpuWhite) {
+      BlendRowAvx2<false>(dst, src, n, colour);
+    } else {
+      BlendRowAvx2<true>(dst, src, n, colour);
+    }
+    return;
+  }
+#endif
   if (colour == kGpuWhite) {
     BlendRow<false>(dst, src, n, colour);
   } else {
@@ -121,6 +182,15 @@ int ClampTexel(double t, int lo, int hi) {
 bool Finite(float v) { return std::isfinite(v); }
 
 }  // namespace
+
+bool GpuSetWideBlendKernels(bool enabled) {
+#if defined(GPU_HAVE_AVX2_KERNEL)
+  g_use_avx2 = enabled && __builtin_cpu_supports("avx2");
+  return g_use_avx2;
+#else
+  return false;
+#endif
+}
 
 // An axis-aligned destination rectangle [x0, x1) x [y0, y1) whose pixel centre (px + 0.5) maps
 // to texel column u0 + (px + 0.5 - x0) * du (likewise rows), clamped to the texel range

@@ -119,9 +119,18 @@ TEST_F(GpuDraw, BlendingAgainstKnownBackgrounds) {
   }
 }
 
-// Every (channel value, alpha) pair over several backgrounds, through the row kernels, against
-// the defined arithmetic; rows of odd lengths reach the tail loops too.
-TEST_F(GpuDraw, RowKernelsMatchTheDefinedArithmeticEverywhere) {
+// Every (channel value, alpha) pair over several backgrounds, through the row kernels (wide and
+// narrow), against the defined arithmetic; rows of odd lengths reach the tail loops too.
+class GpuKernels : public GpuDraw, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    GpuDraw::SetUp();
+    GpuSetWideBlendKernels(GetParam());
+  }
+  void TearDown() override { GpuSetWideBlendKernels(true); }
+};
+
+TEST_P(GpuKernels, MatchTheDefinedArithmeticEverywhere) {
   auto big = GpuDevice::Create(256, 256, GpuPresenter::Software);
   auto tex = big->CreateTexture(255, 255);  // 256 x 256
   GpuLockedRect lr;
@@ -171,6 +180,8 @@ TEST_F(GpuDraw, RowKernelsMatchTheDefinedArithmeticEverywhere) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, GpuKernels, ::testing::Values(true, false));
 
 TEST_F(GpuDraw, SourceRectangleLandsAtThePosition) {
   auto tex = MakeTexture(16, 16, Pattern);
