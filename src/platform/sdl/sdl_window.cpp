@@ -16,6 +16,7 @@ SDL_Window* g_window = nullptr;
 
 void QuitVideo() {
   if (!g_video) return;
+  if (g_window) DestroyMainWindow();  // the model forgets the window too
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
   SetNativePump(nullptr);

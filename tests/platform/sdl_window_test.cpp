@@ -1,0 +1,354 @@
+// The sdl backend on a real X server (Xvfb): the window, and SDL events as messages with the
+// parameters of message.h. Skipped when Xvfb is not installed.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/codepage.h"
+#include "platform/input.h"
+#include "platform/queue.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/window.h"
+
+// The session bus library keeps a buffer past SDL_Quit; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace plat {
+namespace {
+
+std::string FindXvfb() {
+  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
+    if (access(p, X_OK) == 0) return p;
+  return {};
+}
+
+// One Xvfb for the whole suite; it picks a free display itself (-displayfd).
+class XServer {
+ public:
+  bool Start() {
+    std::string xvfb = FindXvfb();
+    if (xvfb.empty()) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 2);
+      std::string fd = std::to_string(fds[1]);
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+XServer g_server;
+bool g_have_server = false;
+
+// "物語" in CP932.
+constexpr char kTitle[] = "\x95\xA8\x8C\xEA";
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { g_have_server = g_server.Start(); }
+  static void TearDownTestSuite() { g_server.Stop(); }
+
+  void SetUp() override {
+    if (!g_have_server) GTEST_SKIP() << "Xvfb is not installed";
+    InitPlatform(Backend::Sdl);
+    ClearKeyState();
+    ASSERT_TRUE(CreateMainWindow(kTitle, 800, 600, kWindowPosCentered, kWindowPosCentered));
+    ShowMainWindow();
+    Drain(300);
+  }
+  void TearDown() override {
+    if (!g_have_server) return;
+    DestroyMainWindow();
+    ShutdownPlatform();
+  }
+
+  // Reads the queue for about ms of real time, keeping what it got.
+  std::vector<Message> Drain(int ms) {
+    std::vector<Message> got;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    Message m;
+    while (std::chrono::steady_clock::now() < end) {
+      while (PeekMessage(&m, 0, 0, true)) got.push_back(m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return got;
+  }
+  // The messages with the given ids, after pushing the events.
+  std::vector<Message> Translate(const std::vector<SDL_Event>& events, std::set<uint32_t> ids) {
+    for (SDL_Event e : events) EXPECT_EQ(SDL_PushEvent(&e), 1);
+    std::vector<Message> kept;
+    for (const Message& m : Drain(200))
+      if (ids.count(m.id)) kept.push_back(m);
+    return kept;
+  }
+
+  uint32_t Id() { return SDL_GetWindowID(sdl::MainSdlWindow()); }
+  SDL_Event Button(bool down, uint8_t button, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = Id();
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  SDL_Event Key(bool down, SDL_Scancode sc, SDL_Keycode kc, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = Id();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = kc;
+    return e;
+  }
+  SDL_Event Window(uint8_t what, int d1 = 0, int d2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = Id();
+    e.window.event = what;
+    e.window.data1 = d1;
+    e.window.data2 = d2;
+    return e;
+  }
+  SDL_Event Text(uint32_t type, const char* utf8) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_TEXTINPUT) {
+      e.text.windowID = Id();
+      SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    } else {
+      e.edit.windowID = Id();
+      SDL_strlcpy(e.edit.text, utf8, sizeof e.edit.text);
+    }
+    return e;
+  }
+};
+
+TEST_F(SdlWindowTest, WindowHasTheGameSizeAndTitle) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(sdl::MainSdlWindow(), &w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600 + kMenuStripReserve);
+  EXPECT_STREQ(SDL_GetWindowTitle(sdl::MainSdlWindow()), "物語");
+  EXPECT_TRUE(IsMainWindowVisible());
+  DisplayMode desk = GetDesktopMode();
+  EXPECT_EQ(desk.width, 1024);
+  EXPECT_EQ(desk.height, 768);
+  EXPECT_GE(desk.bits_per_pixel, 24);
+  EXPECT_FALSE(GetDisplayModes().empty());
+  EXPECT_TRUE(IsScreenSaverEnabled()) << "SDL must not switch it off";
+
+  SetFullScreen(true);
+  Drain(300);
+  GetClientSize(&w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  PresentRect r = GetPresentTransform();
+  EXPECT_EQ(r.w, 1024);
+  EXPECT_EQ(r.h, 768);
+  SetFullScreen(false);
+}
+
+TEST_F(SdlWindowTest, MouseButtonsMakeTheDoubleClickSequence) {
+  auto got = Translate({Button(true, SDL_BUTTON_LEFT, 100, 50), Button(false, SDL_BUTTON_LEFT, 100, 50),
+                        Button(true, SDL_BUTTON_LEFT, 101, 51), Button(false, SDL_BUTTON_LEFT, 101, 51),
+                        Button(true, SDL_BUTTON_RIGHT, 7, 8), Button(false, SDL_BUTTON_RIGHT, 7, 8)},
+                       {msg::kLButtonDown, msg::kLButtonUp, msg::kLButtonDblClk, msg::kRButtonDown,
+                        msg::kRButtonUp, msg::kRButtonDblClk});
+  ASSERT_EQ(got.size(), 6u);
+  const uint32_t ids[] = {msg::kLButtonDown, msg::kLButtonUp, msg::kLButtonDblClk,
+                          msg::kLButtonUp,   msg::kRButtonDown, msg::kRButtonUp};
+  const uintptr_t words[] = {kMkLButton, 0, kMkLButton, 0, kMkRButton, 0};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(got[i].id, ids[i]) << i;
+    EXPECT_EQ(got[i].wparam, words[i]) << i;
+    EXPECT_EQ(got[i].window, kMainWindow);
+  }
+  EXPECT_EQ(XOf(got[0].lparam), 100);
+  EXPECT_EQ(YOf(got[0].lparam), 50);
+  EXPECT_EQ(XOf(got[2].lparam), 101);
+  EXPECT_EQ(XOf(got[4].lparam), 7);
+  EXPECT_EQ(YOf(got[4].lparam), 8);
+}
+
+TEST_F(SdlWindowTest, WheelInStepsOf120AndButtonState) {
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.windowID = Id();
+  m.motion.x = 30;
+  m.motion.y = 40;
+  SDL_Event up{};
+  up.type = SDL_MOUSEWHEEL;
+  up.wheel.windowID = Id();
+  up.wheel.y = 1;
+  SDL_Event down = up;
+  down.wheel.y = -2;
+  SDL_Event flipped = up;
+  flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  auto got = Translate({m, Button(true, SDL_BUTTON_RIGHT, 30, 40), up, Button(false, SDL_BUTTON_RIGHT, 30, 40), down, flipped},
+                       {msg::kMouseWheel, msg::kMouseMove});
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].id, msg::kMouseMove);
+  EXPECT_EQ(XOf(got[0].lparam), 30);
+  EXPECT_EQ(YOf(got[0].lparam), 40);
+  EXPECT_EQ(static_cast<int16_t>(HighWord(got[1].wparam)), 120);
+  EXPECT_EQ(LowWord(got[1].wparam), kMkRButton);
+  EXPECT_EQ(XOf(got[1].lparam), 30);
+  EXPECT_EQ(YOf(got[1].lparam), 40);
+  EXPECT_EQ(static_cast<int16_t>(HighWord(got[2].wparam)), -240);
+  EXPECT_EQ(LowWord(got[2].wparam), 0u);
+  EXPECT_EQ(static_cast<int16_t>(HighWord(got[3].wparam)), -120);
+}
+
+TEST_F(SdlWindowTest, KeysCarryVirtualKeysAndKeyData) {
+  auto got = Translate({Key(true, SDL_SCANCODE_RETURN, SDLK_RETURN), Key(true, SDL_SCANCODE_RETURN, SDLK_RETURN, true),
+                        Key(false, SDL_SCANCODE_RETURN, SDLK_RETURN), Key(true, SDL_SCANCODE_LALT, SDLK_LALT),
+                        Key(true, SDL_SCANCODE_RETURN, SDLK_RETURN), Key(false, SDL_SCANCODE_RETURN, SDLK_RETURN),
+                        Key(false, SDL_SCANCODE_LALT, SDLK_LALT), Key(true, SDL_SCANCODE_F10, SDLK_F10),
+                        Key(false, SDL_SCANCODE_F10, SDLK_F10)},
+                       {msg::kKeyDown, msg::kKeyUp, msg::kSysKeyDown, msg::kSysKeyUp, msg::kChar});
+  struct Want {
+    uint32_t id;
+    uintptr_t vk;
+    uint32_t data;
+  };
+  const Want want[] = {
+      {msg::kKeyDown, kVkReturn, 0x001C0001u},     {msg::kKeyDown, kVkReturn, 0x401C0001u},
+      {msg::kKeyUp, kVkReturn, 0xC01C0001u},       {msg::kSysKeyDown, kVkMenu, 0x20380001u},
+      {msg::kSysKeyDown, kVkReturn, 0x201C0001u},  {msg::kSysKeyUp, kVkReturn, 0xE01C0001u},
+      {msg::kSysKeyUp, kVkMenu, 0xC0380001u},      {msg::kSysKeyDown, kVkF10, 0x00440001u},
+      {msg::kSysKeyUp, kVkF10, 0xC0440001u},
+  };
+  ASSERT_EQ(got.size(), std::size(want));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].id, want[i].id) << i;
+    EXPECT_EQ(got[i].wparam, want[i].vk) << i;
+    EXPECT_EQ(static_cast<uint32_t>(got[i].lparam), want[i].data) << i << std::hex << " " << got[i].lparam;
+  }
+  // The async state follows; the side of a modifier is kept as well.
+  Translate({Key(true, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT)}, {});
+  EXPECT_TRUE(GetAsyncKeyState(kVkShift) & 0x8000);
+  EXPECT_TRUE(GetAsyncKeyState(kVkRShift) & 0x8000);
+  EXPECT_FALSE(GetAsyncKeyState(kVkReturn) & 0x8000);
+  Translate({Key(false, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT)}, {});
+  EXPECT_FALSE(GetAsyncKeyState(kVkShift) & 0x8000);
+}
+
+TEST_F(SdlWindowTest, TextInputCompositionAndCharacters) {
+  StartTextInput();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  auto got = Translate({Text(SDL_TEXTEDITING, "にほん"), Text(SDL_TEXTEDITING, "日本"), Text(SDL_TEXTINPUT, "日本"),
+                        Text(SDL_TEXTINPUT, "aあ"), Key(true, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)},
+                       {msg::kImeStartComposition, msg::kImeComposition, msg::kImeEndComposition, msg::kChar});
+  struct Want {
+    uint32_t id;
+    uintptr_t wparam;
+    intptr_t lparam;
+  };
+  const Want want[] = {{msg::kImeStartComposition, 0, 0},
+                       {msg::kImeComposition, 0, kImeCompStr},
+                       {msg::kImeComposition, 0, kImeCompStr},
+                       {msg::kImeComposition, 0, kImeResultStr},
+                       {msg::kImeEndComposition, 0, 0},
+                       {msg::kChar, 'a', -1},
+                       {msg::kChar, 0x82, -1},
+                       {msg::kChar, 0xA0, -1},
+                       {msg::kChar, 8, -1}};
+  ASSERT_EQ(got.size(), std::size(want));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].id, want[i].id) << i;
+    EXPECT_EQ(got[i].wparam, want[i].wparam) << i;
+    if (want[i].lparam >= 0) {
+      EXPECT_EQ(got[i].lparam, want[i].lparam) << i;
+    }
+  }
+  char buf[64];
+  ASSERT_EQ(GetImeString(true, buf, sizeof buf), 4u);
+  EXPECT_EQ(std::string(buf), Utf8ToCp932("日本"));
+
+  // An emptied composition is a cancel.
+  got = Translate({Text(SDL_TEXTEDITING, "か"), Text(SDL_TEXTEDITING, "")},
+                  {msg::kImeStartComposition, msg::kImeComposition, msg::kImeEndComposition});
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[2].id, msg::kImeComposition);
+  EXPECT_EQ(got[2].lparam, 0);
+  EXPECT_EQ(got[3].id, msg::kImeEndComposition);
+  StopTextInput();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(SdlWindowTest, WindowEventsAndClose) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  auto got = Translate({Window(SDL_WINDOWEVENT_MOVED, 40, 60), Window(SDL_WINDOWEVENT_MAXIMIZED),
+                        Window(SDL_WINDOWEVENT_CLOSE), quit},
+                       {msg::kMove, msg::kSize, msg::kSysCommand});
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].id, msg::kMove);
+  EXPECT_EQ(XOf(got[0].lparam), 40);
+  EXPECT_EQ(YOf(got[0].lparam), 60);
+  EXPECT_EQ(got[1].id, msg::kSize);
+  EXPECT_EQ(got[1].wparam, kSizeMaximized);
+  EXPECT_EQ(got[2].id, msg::kSysCommand);
+  EXPECT_EQ(got[2].wparam, kScClose);
+  EXPECT_EQ(got[3].id, msg::kSysCommand);
+  EXPECT_EQ(got[3].wparam, kScClose);
+
+  // Focus lost, then gained; a minimise while active says so.
+  NoteWindowActive(true);
+  got = Translate({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED),
+                   Window(SDL_WINDOWEVENT_MINIMIZED)},
+                  {msg::kActivate, msg::kSize});
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].wparam, kWaInactive);
+  EXPECT_EQ(LowWord(got[1].wparam), kWaActive);
+  EXPECT_EQ(got[2].wparam, kWaInactive | (1u << 16));
+  EXPECT_EQ(got[3].id, msg::kSize);
+  EXPECT_EQ(got[3].wparam, kSizeMinimized);
+  NoteWindowMinimized(false);
+
+  // Expose paints.
+  got = Translate({Window(SDL_WINDOWEVENT_EXPOSED)}, {msg::kPaint});
+  EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
+}  // namespace plat
