@@ -32,6 +32,7 @@ TEST(ExpandMessageVars, ExpandsMarkersWithinTheDestination) {
       // A trail byte that looks like '@' (0x40) belongs to its character and is copied.
       {"\x82\x40@d", 5, 1, 64, "\x82\x40" "5"},
       {"A\x82", 0, 1, 64, "A\x82"},  // a lead byte just before the end
+      {"@\x82\xA0!", 0, 1, 64, "\x82\xA0!"},  // a stray "@" before a double-byte character
       // Bounded: cut on a character boundary, expansions included.
       {"ABCDEF", 0, 1, 4, "ABC"},
       {"A\x82\xA0", 0, 1, 3, "A"},
