@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/queue.h"
@@ -264,6 +265,24 @@ TEST_F(QueueTest, DispatchWithoutProcedureUsesDefault) {
   ASSERT_TRUE(PeekMessage(&m, 0, 0, false));
   EXPECT_EQ(DispatchMessage(m), 0);  // default paint validates
   EXPECT_FALSE(PeekMessage(&m, 0, 0, false));
+}
+
+TEST(NativePumpTest, SdlBackendPullsNativeEventsWhenTheQueueIsRead) {
+  InitPlatform(Backend::Sdl);
+  static int calls = 0;
+  static uint32_t longest_wait = 0;
+  calls = 0;
+  SetNativePump([](uint32_t max_wait_ms) {
+    longest_wait = std::max(longest_wait, max_wait_ms);
+    if (++calls == 3) PostMessage(kMainWindow, msg::kKeyDown, 0x1B, 0);
+  });
+  Message m;
+  ASSERT_TRUE(GetMessage(&m));
+  EXPECT_EQ(m.id, msg::kKeyDown);
+  EXPECT_GE(calls, 3);
+  EXPECT_LE(longest_wait, 10u);  // without a wake hook the pump never blocks long
+  SetNativePump(nullptr);
+  headless::Reset();
 }
 
 }  // namespace
