@@ -128,8 +128,9 @@ void ShowMainWindow() {
   if (!g_model.exists) return;
   if (Sdl()) {
     sdl::Show();
-  } else {
+  } else if (!g_model.active) {
     g_model.active = true;  // a shown window takes the focus
+    PostMessage(kMainWindow, msg::kActivate, kWaActive, 0);
   }
   g_model.visible = true;
   g_model.minimized = false;
@@ -287,6 +288,14 @@ void WarpCursor(int x, int y) {
   }
   g_model.warps.push_back({x, y});
   if (!g_model.warp_refused) SetCursorClientPos(x, y);
+}
+
+void SetTextInputPosition(int x, int y, int h) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists || !Sdl()) return;
+  GamePoint top = GameToWindow(x, y);
+  GamePoint bottom = GameToWindow(x, y + (h > 0 ? h : 1));
+  sdl::SetTextInputRect(top.x, top.y, bottom.y - top.y);
 }
 
 void SetMouseCapture(bool on) {

@@ -54,7 +54,9 @@ bool MainWindowExists();
 void SetMainWindowTitle(const char* title_cp932);
 const char* MainWindowTitle();  // CP932, as last set
 
-void ShowMainWindow();          // shows (and restores a minimised window), raises it
+// Shows (and restores a minimised window) and raises it. Headless, the shown window takes the
+// focus at once and kActivate (kWaActive) is posted, as the desktop's focus change does for sdl.
+void ShowMainWindow();
 void HideMainWindow();
 void MinimizeMainWindow();
 void RestoreMainWindow();
@@ -85,6 +87,9 @@ bool IsCursorShown();
 GamePoint GetCursorPos();
 // Moves the real cursor to a game position. A warp the desktop refuses is ignored.
 void WarpCursor(int x, int y);
+// Where the input method shows its own candidate and composition windows: the text cell at a
+// game position, h pixels high (the edit box's caret).
+void SetTextInputPosition(int x, int y, int h);
 // While captured, mouse messages keep coming when the cursor leaves the window.
 void SetMouseCapture(bool on);
 bool HasMouseCapture();

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/msgbox_headless.h"
 
@@ -66,6 +70,24 @@ TEST_F(MsgBoxTest, RecordsEveryBoxAndAnswersFromTheScriptInOrder) {
 
   headless::ResetMessageBoxes();
   EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST(MsgBoxSdl, WithoutADisplayTheBoxGoesToStderrAndTheFirstButtonAnswers) {
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  InitPlatform(Backend::Sdl);
+  ::testing::internal::CaptureStderr();
+  // "続けますか" / "確認" in CP932.
+  int answer = MessageBox("\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x82\xA9", "\x8A\x6D\x94\x46", kMbYesNo);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ShutdownPlatform();
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  EXPECT_EQ(answer, kIdYes);
+  EXPECT_NE(err.find("続けますか"), std::string::npos) << err;
+  EXPECT_NE(err.find("確認"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ TEST_F(WindowTest, LifecycleOfShowMinimiseRestoreAndMove) {
   ShowMainWindow();
   EXPECT_TRUE(IsMainWindowVisible());
   EXPECT_TRUE(IsMainWindowActive());
+  Message m;
+  ASSERT_TRUE(PeekMessage(&m, 0, 0, true));
+  EXPECT_EQ(m.id, msg::kActivate);
+  EXPECT_EQ(m.wparam, kWaActive);
+  ShowMainWindow();
+  EXPECT_FALSE(PeekMessage(&m, msg::kActivate, msg::kActivate, false)) << "already active";
 
   MinimizeMainWindow();
   EXPECT_TRUE(IsMainWindowMinimized());
@@ -239,7 +245,7 @@ TEST_F(WindowTest, CloseCommandDestroysTheWindow) {
   Message m;
   while (GetMessage(&m)) DispatchMessage(m);
   EXPECT_EQ(m.wparam, 0u);
-  EXPECT_EQ(g_seen, (std::vector<uint32_t>{msg::kSysCommand, msg::kClose, msg::kDestroy}));
+  EXPECT_EQ(g_seen, (std::vector<uint32_t>{msg::kActivate, msg::kSysCommand, msg::kClose, msg::kDestroy}));
   EXPECT_FALSE(MainWindowExists());
   EXPECT_FALSE(IsMainWindowActive());
 }

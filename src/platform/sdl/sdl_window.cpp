@@ -179,4 +179,10 @@ void Capture(bool on) {
   if (g_window) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);  // unsupported: ignored
 }
 
+void SetTextInputRect(int window_x, int window_y, int h) {
+  if (!g_window) return;
+  SDL_Rect r{window_x, window_y, 1, h > 0 ? h : 1};
+  SDL_SetTextInputRect(&r);
+}
+
 }  // namespace plat::sdl

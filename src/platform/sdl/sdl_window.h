@@ -37,5 +37,6 @@ void WarpCursor(int window_x, int window_y);
 // The cursor's position relative to the window's client area, wherever it is.
 bool CursorInWindow(int* window_x, int* window_y);
 void Capture(bool on);
+void SetTextInputRect(int window_x, int window_y, int h);
 
 }  // namespace plat::sdl
