@@ -8,6 +8,7 @@
 
 #include "gamekit/assembler.h"
 #include "link_gaps.h"
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/queue.h"
 #include "platform/window.h"
