@@ -12,6 +12,14 @@
 //  - Input from the backend (SDL events, or the headless input script) is turned into messages
 //    when the queue is read (GetMessage, PeekMessage), in arrival order.
 //  - Handlers may pump (nested dispatch): everything is re-entrant on the window thread.
+//  - Order of retrieval: posted and input messages in arrival order, then the quit message, then
+//    paint, then the oldest due timer. Input of the headless script keeps its arrival time: it goes
+//    before messages posted later even when it is read after them.
+//  - GetMessage, PeekMessage and timers belong to the window thread (backend.h); other threads only
+//    post. In headless mode a GetMessage with nothing to wait for at all ends as a quit with exit
+//    code -1 (headless/headless.h).
+//  - A timer interval of 0 counts as 1 ms. A timer tick carries the time it was generated at; the
+//    next tick is one interval after the tick was taken (never a burst of missed ticks).
 #pragma once
 #include <cstdint>
 
