@@ -1,0 +1,65 @@
+// Random bytes as a scenario image, run through the interpreter headless. Every command is
+// counted and the run is cut after a bound, so scenarios that jump in circles end too.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+#include "script/image.h"
+#include "script/interpreter.h"
+#include "script/script_state.h"
+#include "shell/game_state.h"
+#include "shell/wait_timer.h"
+
+__attribute__((weak)) uint8_t g_CgViewerResult = 0;
+__attribute__((weak)) int32_t g_OptAutoMCur = 0;
+
+namespace {
+
+constexpr int kStepBound = 2000;
+constexpr int kCallBound = 16;
+CommandHandler g_real[kCommandCount];
+int g_steps = 0;
+
+CmdResult Counted() {
+  if (++g_steps > kStepBound) return CmdResult::Stop;
+  return g_real[g_CurrentCode - 1]();
+}
+
+void Init() {
+  plat::headless::Reset();
+  if (!plat::MainWindowExists()) plat::CreateMainWindow("fuzz", 800, 600, 0, 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool once = (Init(), true);
+  (void)once;
+  plat::headless::Reset();
+  ResetCommandTable();
+  for (int i = 0; i < kCommandCount; ++i) {
+    g_real[i] = g_CommandTable[i];
+    g_CommandTable[i] = Counted;
+  }
+  std::vector<uint8_t> image(data, data + size);
+  ScriptSetImage(image.data(), static_cast<uint32_t>(image.size()));
+  for (auto& v : g_ScriptVars) v = 0;
+  g_CallDepth = 0;
+  g_StopFlag = 0;
+  g_ScriptLock = 0;
+  g_ResumeOp = 0;
+  g_ReadMode = 0;
+  g_RewindIndex = -2;
+  g_GameMode = GameMode::kReading;
+  g_Busy = 0;
+  g_steps = 0;
+  for (int call = 0; call < kCallBound && g_steps <= kStepBound; ++call) {
+    ScriptRun(9);
+    SetWaitTimer(1, 0, 0);
+    g_GameMode = GameMode::kReading;
+  }
+  ScriptSetImage(nullptr, 0);
+  return 0;
+}
