@@ -1,5 +1,8 @@
 // Process entry: opens the game window and runs the message loop until the window is closed.
+#include <memory>
+
 #include "platform/backend.h"
+#include "platform/gpu.h"
 #include "platform/msgbox.h"
 #include "platform/queue.h"
 #include "platform/window.h"
@@ -11,8 +14,17 @@ constexpr int kGameHeight = 600;
 // "物語と戦いのゲーム" in CP932.
 constexpr char kTitle[] = "\x95\xA8\x8C\xEA\x82\xC6\x90\xED\x82\xA2\x82\xCC\x83\x51\x81\x5B\x83\x80";
 
+std::unique_ptr<plat::GpuDevice> g_device;
+
 intptr_t MainWindowProc(plat::WindowHandle window, uint32_t id, uintptr_t wparam, intptr_t lparam) {
   switch (id) {
+    case plat::msg::kPaint:
+      if (g_device) {
+        g_device->Clear(0xFF000000u);
+        g_device->Present();
+      }
+      plat::ValidateWindow(window);
+      return 0;
     case plat::msg::kDestroy:
       plat::PostQuitMessage(0);
       return 0;
@@ -34,10 +46,12 @@ int main() {
     plat::ShutdownPlatform();
     return 0;
   }
+  g_device = plat::GpuDevice::Create(kGameWidth, kGameHeight, plat::GpuPresenter::Accelerated);
   plat::SetWindowProc(plat::kMainWindow, &MainWindowProc);
   plat::ShowMainWindow();
   plat::Message m;
   while (plat::GetMessage(&m)) plat::DispatchMessage(m);
+  g_device.reset();
   plat::DestroyMainWindow();
   plat::ShutdownPlatform();
   return static_cast<int>(m.wparam);

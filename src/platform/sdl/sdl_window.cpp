@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/sdl/gpu_present.h"
 #include "platform/sdl/sdl_events.h"
 
 namespace plat::sdl {
@@ -17,7 +18,7 @@ SDL_Window* g_window = nullptr;
 void QuitVideo() {
   if (!g_video) return;
   if (g_window) DestroyMainWindow();  // the model forgets the window too
-  if (g_window) SDL_DestroyWindow(g_window);
+  DestroyWindow();
   g_window = nullptr;
   SetNativePump(nullptr);
   SetNativeWake(nullptr);
@@ -84,11 +85,13 @@ bool CreateWindow(const std::string& title_utf8, int w, int h, int* x, int* y) {
     return false;
   }
   SDL_GetWindowPosition(g_window, x, y);
+  GpuAttachWindow(g_window);  // the graphics device presents here from now on
   return true;
 }
 
 void DestroyWindow() {
   if (!g_window) return;
+  GpuAttachWindow(nullptr);
   SDL_DestroyWindow(g_window);
   g_window = nullptr;
 }
