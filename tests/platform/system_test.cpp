@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/system_headless.h"
 
@@ -168,6 +169,44 @@ TEST_F(SystemTest, ShellOpenIsRecordedInHeadlessMode) {
   EXPECT_EQ(calls[0].utf8, "https://example.org/index.html");
   EXPECT_EQ(calls[1].raw, "\x83\x51\x81\x5B\x83\x80.txt");
   EXPECT_EQ(calls[1].utf8, "ゲーム.txt");
+}
+
+TEST_F(SystemTest, ShellOpenStartsTheOpenerWithTheTargetAsOneArgument) {
+  InitPlatform(Backend::Sdl);
+  // A stand-in opener that writes its argument count and first argument.
+  std::string opener = dir_ + "/xdg-open";
+  FILE* f = fopen(opener.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$#\" \"$1\" > \"%s/args.tmp\"\n/bin/mv \"%s/args.tmp\" \"%s/args\"\n",
+          dir_.c_str(), dir_.c_str(), dir_.c_str());
+  fclose(f);
+  chmod(opener.c_str(), 0755);
+  const std::string target = "a b;touch " + dir_ + "/pwned'$(touch " + dir_ + "/pwned2)`x`";
+  {
+    ScopedEnv path("PATH", dir_.c_str());
+    EXPECT_TRUE(OpenWithShell(target.c_str()));
+  }
+  std::string args;
+  for (int i = 0; i < 500 && args.empty(); ++i) {
+    FILE* in = fopen((dir_ + "/args").c_str(), "r");
+    if (in) {
+      char buf[512];
+      size_t n = fread(buf, 1, sizeof buf, in);
+      fclose(in);
+      args.assign(buf, n);
+    } else {
+      usleep(10000);
+    }
+  }
+  EXPECT_EQ(args, "1\n" + target + "\n");
+  EXPECT_FALSE(fs::exists(dir_ + "/pwned"));
+  EXPECT_FALSE(fs::exists(dir_ + "/pwned2"));
+  {
+    ScopedEnv path("PATH", (dir_ + "/none").c_str());
+    EXPECT_FALSE(OpenWithShell("https://example.org/")) << "no opener installed";
+  }
+  EXPECT_FALSE(OpenWithShell("-x"));
+  headless::Reset();
 }
 
 TEST_F(SystemTest, FreeDiskSpace) {
