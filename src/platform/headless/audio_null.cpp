@@ -43,6 +43,7 @@ void PumpNullAudio() {
     const uint64_t resume = g_resume_ms.exchange(kNoDeadline);
     if (resume != kNoDeadline) g_mixed = FramesDue(resume);
     const uint64_t due = FramesDue(NowMs64());
+    if (g_mixed > due) g_mixed = due;  // the clock was reset to an earlier time
     if (g_mixed + kMixPeriodFrames > due) return;
     if (PlayingBufferCount() == 0) {
       g_mixed = due;  // nothing plays: the device time just runs on
