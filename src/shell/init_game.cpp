@@ -1,0 +1,144 @@
+#include "shell/init_game.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/battle_rules.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "save/options.h"
+#include "script/image.h"
+#include "script/interpreter.h"
+#include "script/script_state.h"
+#include "shell/game_state.h"
+#include "shell/menu_strings.h"
+#include "shell/shutdown.h"
+#include "shell/startup.h"
+#include "shell/startup_pending.h"
+#include "shell/utilities.h"
+
+uint8_t* g_ScenarioBuf = nullptr;
+uint32_t g_ScenarioSize = 0;
+
+const InitialLayout kInitialLayouts[] = {
+    {121, 6, {0, 0, 0, 0, 0, 0}},
+    {122, 6, {653, 460, 38, 40, 0, 0}},
+    {123, 6, {696, 460, 38, 40, 0, 0}},
+    {124, 6, {739, 460, 38, 40, 0, 0}},
+    {125, 6, {653, 505, 124, 40, 0, 0}},
+    {126, 6, {653, 550, 124, 40, 0, 0}},
+    {131, 8, {8, 192, 784, 32, 64, 3, 24, 900}},
+    {133, 7, {0, 4, 16, 20, 320, 60, 100}},  // after its two names, both empty
+    {134, 11, {14, 432, 32, 320, 40, 40, 0, 24, 800, 8, 8}},
+    {135, 8, {96, 64, 210, 90, 160, 112, 0, 0}},
+    {136, 6, {480, 512, 72, 72, 0, 0}},
+    {137, 6, {320, 512, 72, 72, 0, 0}},
+    {138, 6, {600, 544, 120, 40, 0, 0}},
+};
+const int kInitialLayoutCount = sizeof(kInitialLayouts) / sizeof(kInitialLayouts[0]);
+
+namespace {
+
+void ShowSystemBox(const char* utf8) {
+  plat::MessageBox(plat::Utf8ToCp932(utf8).c_str(), g_Title != nullptr ? g_Title : "", plat::kMbOk);
+}
+
+void TakePlaySettings() {
+  g_OptVoice = OptionValue(kOptVoice);
+  g_OptBgm = OptionValue(kOptBgm);
+  g_OptSe = OptionValue(kOptSe);
+  g_TextSpeed = OptionValue(kOptSpeed);
+  g_AutoSpeed = OptionValue(kOptASpeed);
+  g_FontSmooth = OptionValue(kOptFontSmth);
+  g_FontShadow = OptionValue(kOptFontShadow);
+  g_EffectSpeed = OptionValue(kOptOverlap);
+  g_OptEffect = OptionValue(kOptEffect);
+  g_OptSkipType = OptionValue(kOptSkipType);
+  g_SaveLoadLayout = OptionValue(kOptSaveLoadD, 0);
+  g_SaveLoadLayout2 = OptionValue(kOptSaveLoadD, 1);
+  g_SaveBank = OptionValue(kOptSaveLoadBp, 0);
+  g_SaveBank2 = OptionValue(kOptSaveLoadBp, 1);
+  g_OptKidoku = OptionValue(kOptKidoku);
+  g_OptMidoku = OptionValue(kOptMidoku);
+  g_OptSkipKey = OptionValue(kOptSkipKey);
+  g_OptNoMovie = OptionValue(kOptNoMovie);
+  g_OptDxShow = OptionValue(kOptDxShow);
+  // Voices need the voice data installed: CG and VOICE1 together, or VOICE2.
+  if (!((g_InstCg == 1 && g_InstVoice1 == 1) || g_InstVoice2 == 1)) g_OptVoice = 1;
+}
+
+}  // namespace
+
+bool ReadScenarioFile() {
+  std::string path = std::string(g_InstallDir) + (g_ScenarioName != nullptr ? g_ScenarioName : "");
+  std::vector<uint8_t> bytes;
+  if (plat::ReadWholeFile(path.c_str(), plat::PathOrigin::kGame, &bytes, kScenarioMaxSize) !=
+      plat::FileError::kNone) {
+    return false;
+  }
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  if (g_ScenarioBuf == nullptr || size != g_ScenarioSize) {
+    uint8_t* fresh = static_cast<uint8_t*>(std::malloc(size + kScenarioPad));
+    if (fresh == nullptr) return false;
+    std::free(g_ScenarioBuf);
+    g_ScenarioBuf = fresh;
+  }
+  if (size > 0) std::memcpy(g_ScenarioBuf, bytes.data(), size);
+  std::memset(g_ScenarioBuf + size, 0, kScenarioPad);
+  g_ScenarioSize = size;
+  ScriptSetImage(g_ScenarioBuf, g_ScenarioSize);
+  return true;
+}
+
+void FreeScenarioBuffer() {
+  ScriptSetImage(nullptr, 0);
+  std::free(g_ScenarioBuf);
+  g_ScenarioBuf = nullptr;
+  g_ScenarioSize = 0;
+}
+
+int InitGame() {
+  g_GameMode = GameMode::kReading;
+  g_WaitReason = WaitReason::kNone;
+  g_WaitReasonParked = WaitReason::kNone;
+  g_ReadMode = 0;
+  g_Busy = 1;
+  g_LastScriptTime = 0x7FFFFFFF;
+  g_RewindIndex = -2;
+  g_ScriptSwitch70 = 1;
+  g_ScriptSwitch100 = 1;
+  g_MenuBarEnabled = 1;
+  g_ReturnTarget = 0;
+  g_TextSpeed = 1;
+  g_AutoSpeed = 1;
+  g_BgmNo = g_BgmLoops = g_BgmNoCopy = g_BgmParam = 0;
+  g_SeNo = g_SeLoops = g_SeFlag = 0;
+  g_VseNo = g_VseLoops = g_LoopVseNo = g_LoopVseParam = 0;
+
+  const plat::DisplayMode desktop = plat::GetDesktopMode();
+  g_DesktopWidth = desktop.width;
+  g_DesktopHeight = desktop.height;
+  g_ScreenSaverWasOn = plat::IsScreenSaverEnabled() ? 1 : 0;
+
+  ZeroMem(g_ScriptVars, sizeof(g_ScriptVars));
+  ZeroMem(g_BattleCounters, sizeof(g_BattleCounters));
+
+  if (!ReadScenarioFile()) {
+    ShowSystemBox("シナリオファイルのオープンに失敗しました。");
+    QuitApp();
+    return 0;
+  }
+  g_StopFlag = 0;
+  g_CallDepth = 0;
+
+  TakePlaySettings();
+  ClearCursorStack();
+  BuildGalleryStart();
+  g_Running = 1;
+  Random(0);
+  return 1;
+}

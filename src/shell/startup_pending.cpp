@@ -1,0 +1,135 @@
+// Stand-ins for the calls listed in startup_pending.h: weak, each says once which call waits.
+#include "shell/startup_pending.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+
+#define PENDING __attribute__((weak))
+
+namespace {
+
+void Waiting(const char* name) {
+  static std::set<std::string> told;
+  if (!told.insert(name).second) return;
+  std::string line = std::string("waiting: ") + name + "\n";
+  plat::DebugOutput(line.c_str());
+}
+
+}  // namespace
+
+PENDING bool GfxExists() { return false; }
+PENDING bool GfxCreate(int, int) { Waiting("GfxCreate"); return false; }
+PENDING void GfxResetScene(const char*) { Waiting("GfxResetScene"); }
+PENDING bool GfxResetDevice(int) { Waiting("GfxResetDevice"); return true; }
+PENDING void GfxRenderFrame() { Waiting("GfxRenderFrame"); }
+PENDING void GfxSetActivePanelNone() { Waiting("GfxSetActivePanelNone"); }
+PENDING void GfxClearOverlay() { Waiting("GfxClearOverlay"); }
+PENDING void GfxDelete() { Waiting("GfxDelete"); }
+
+PENDING void ScreenLayerCreate() { Waiting("ScreenLayerCreate"); }
+PENDING void ScreenLayerDelete() { Waiting("ScreenLayerDelete"); }
+PENDING void MakeCgPath(char* out, size_t cap, const char* name) {
+  Waiting("MakeCgPath");
+  if (cap == 0) return;
+  std::strncpy(out, name, cap - 1);
+  out[cap - 1] = '\0';
+}
+PENDING void ScriptShowCg(const char*, int, int, int, int, int) { Waiting("ScriptShowCg"); }
+PENDING int IsClientVisible() { return 1; }
+PENDING void Repaint() { Waiting("Repaint"); }
+PENDING bool MessageWindowOpen() { return false; }
+PENDING void WakuBarRelayout() { Waiting("WakuBarRelayout"); }
+
+PENDING int MsgBox(const char* text, const char* caption, uint32_t type) {
+  Waiting("MsgBox (the system message box answers)");
+  return plat::MessageBox(text, caption, type);
+}
+PENDING bool MsgDlgOpen() { return false; }
+PENDING bool TextEntryOpen() { return false; }
+PENDING bool PictureMenuOpen() { return false; }
+PENDING bool ConfigPage2Open() { return false; }
+PENDING void ConfigPage1ApplyForQuit() { Waiting("ConfigPage1ApplyForQuit"); }
+PENDING void DeleteOpenScreens() { Waiting("DeleteOpenScreens"); }
+PENDING void DeleteLateScreens() { Waiting("DeleteLateScreens"); }
+
+PENDING intptr_t OnCommand(uintptr_t, intptr_t) { Waiting("OnCommand"); return 0; }
+PENDING void ToggleFullScreen() { Waiting("ToggleFullScreen"); }
+PENDING void PostClick() { Waiting("PostClick"); }
+// Until the menu commands land, the bar's enabled state goes to the menu model directly.
+PENDING void EnableMenuBar(int on) {
+  for (int i = 0; i < plat::MenuBarCount(); ++i) plat::EnableMenu(i, on != 0);
+  plat::DrawMenuBar();
+  g_MenuBarEnabled = on;
+}
+PENDING void RemoveMenuBar() { plat::RemoveMenuBar(); }
+PENDING void OnKeyDown(uint32_t, uint32_t, uint32_t) { Waiting("OnKeyDown"); }
+PENDING void OnKeyUp(uint32_t, uint32_t, uint32_t) { Waiting("OnKeyUp"); }
+PENDING void OnMouseMove(uintptr_t, int, int) { Waiting("OnMouseMove"); }
+PENDING void OnLButtonDown(uintptr_t, int, int) { Waiting("OnLButtonDown"); }
+PENDING void OnLButtonUp(uintptr_t, int, int) { Waiting("OnLButtonUp"); }
+PENDING void OnLButtonDblClk(uintptr_t, int, int) { Waiting("OnLButtonDblClk"); }
+PENDING void OnRButtonDown(uintptr_t, int, int) { Waiting("OnRButtonDown"); }
+PENDING void OnRButtonUp(uintptr_t, int, int) { Waiting("OnRButtonUp"); }
+PENDING void OnMButtonUp(uintptr_t, int, int) { Waiting("OnMButtonUp"); }
+PENDING void OnMouseWheel(int, int, int, int) { Waiting("OnMouseWheel"); }
+PENDING bool FocusEditExists() { return false; }
+PENDING void EditBoxOnChar(uint8_t) { Waiting("EditBoxOnChar"); }
+PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
+PENDING void EditBoxOnImeComposition() { Waiting("EditBoxOnImeComposition"); }
+PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
+
+PENDING int PlaySoundFile(const char*, int, int) { Waiting("PlaySoundFile"); return 1; }
+PENDING void InitWavePlayer(int, int) { Waiting("InitWavePlayer"); }
+PENDING void DeleteSoundDevice() { Waiting("DeleteSoundDevice"); }
+PENDING void UnduckBgm() { Waiting("UnduckBgm"); }
+PENDING void UnduckVoiceSe() { Waiting("UnduckVoiceSe"); }
+PENDING void StopVoice() { Waiting("StopVoice"); }
+PENDING bool SoundChannelRunning(int) { return false; }
+PENDING void StopSoundChannel(int) { Waiting("StopSoundChannel"); }
+PENDING bool VoicePlayerRunning() { return false; }
+PENDING void StopVoicePlayer() { Waiting("StopVoicePlayer"); }
+PENDING void CloseWavePlayer(int) { Waiting("CloseWavePlayer"); }
+PENDING void ReleaseSoundChannels() { Waiting("ReleaseSoundChannels"); }
+PENDING void ReleaseVoicePlayer() { Waiting("ReleaseVoicePlayer"); }
+PENDING void ReleaseFileChannel() { Waiting("ReleaseFileChannel"); }
+PENDING void ReleaseSoundDevice() { Waiting("ReleaseSoundDevice"); }
+
+PENDING void LoadFlags() { Waiting("LoadFlags"); }
+PENDING void CloseSaveFile() { Waiting("CloseSaveFile"); }
+
+PENDING uint8_t g_ReturnTarget = 0;
+PENDING int32_t g_MenuBarEnabled = 1;
+PENDING int32_t g_MenuItemMask = 0;
+PENDING uint8_t g_SuppressCount = 0;
+PENDING uint8_t g_ActivationClick = 0;
+PENDING int32_t g_HoverBarState = 0;
+PENDING int32_t g_MovieState = 0;
+PENDING uint8_t g_Loading = 0;
+PENDING uint8_t g_ScriptQuitWait = 0;
+PENDING uint8_t g_NoCgMark = 0;
+PENDING int32_t g_DsState = 0;
+PENDING int32_t g_BgmNo = 0;
+PENDING int32_t g_BgmLoops = 0;
+PENDING int32_t g_BgmNoCopy = 0;
+PENDING int32_t g_BgmParam = 0;
+PENDING int32_t g_SeNo = 0;
+PENDING int32_t g_SeLoops = 0;
+PENDING int32_t g_SeFlag = 0;
+PENDING int32_t g_VseNo = 0;
+PENDING int32_t g_VseLoops = 0;
+PENDING int32_t g_LoopVseNo = 0;
+PENDING int32_t g_LoopVseParam = 0;
+PENDING int32_t g_VoicePlaying = 0;
+PENDING int32_t g_BgmDucked = 0;
+// The Japanese names of the system Gothic and Mincho faces ("ＭＳ ゴシック", "ＭＳ 明朝",
+// "ＭＳ ゴシック") in CP932; fonts.h maps them to the installed Japanese faces.
+PENDING extern const char* const g_FontFaces[3] = {
+    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E",
+    "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9",
+    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E",
+};

@@ -1,0 +1,156 @@
+// Calls and state that start-up, shutdown and the window procedure reach in subsystems whose code
+// is not in the tree yet. Each entry below has a stand-in in startup_pending.cpp: a weak
+// definition that does nothing but say once on stderr which call is still waiting ("waiting: X"),
+// and returns the neutral answer given here. Its owner's real definition replaces it; when the
+// owner lands, it deletes the entry here and in startup_pending.cpp, wires its step into the
+// sequence and covers it in its own tests. The start-up and window tests define recorders for
+// them to check the order of the calls.
+//
+// | call / state                              | owner                         | stand-in answer           |
+// |-------------------------------------------|-------------------------------|---------------------------|
+// | GfxExists, GfxCreate(w, h)                | graphics engine (construction)| no engine, create false   |
+// | GfxResetScene(path), GfxRenderFrame       | graphics engine               | nothing                   |
+// | GfxResetDevice(mode)                      | graphics engine (reset)       | true (nothing to restore) |
+// | GfxSetActivePanelNone, GfxClearOverlay    | graphics engine               | nothing                   |
+// | GfxDelete                                 | graphics engine               | nothing                   |
+// | ScreenLayerCreate, ScreenLayerDelete      | screen text layer             | nothing                   |
+// | MakeCgPath, ScriptShowCg                  | picture paths and display     | path = name; nothing      |
+// | IsClientVisible, Repaint, MessageWindowOpen| message window               | 1; nothing; false         |
+// | WakuBarRelayout                           | message-window button bar     | nothing                   |
+// | MsgBox                                    | in-game message box           | the system message box    |
+// | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
+// | ConfigPage2Open, ConfigPage1ApplyForQuit  | settings screens              | false; nothing            |
+// | DeleteOpenScreens, DeleteLateScreens      | screens, battle panels        | nothing                   |
+// | OnCommand, ToggleFullScreen, PostClick    | menu bar and commands         | 0; nothing; nothing       |
+// | EnableMenuBar, RemoveMenuBar              | menu bar and commands         | plat menu calls (below)   |
+// | OnKeyDown, OnKeyUp                        | keyboard input                | nothing                   |
+// | OnMouseMove ... OnMouseWheel              | mouse input routing           | nothing                   |
+// | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
+// | PlaySoundFile(nullptr, 0, 0)              | sound control (set-up)        | 1, g_DsState stays 0      |
+// | InitWavePlayer, DeleteSoundDevice         | waveOut players, sound device | nothing                   |
+// | UnduckBgm, UnduckVoiceSe, StopVoice       | sound control                 | nothing                   |
+// | SoundChannelRunning/Stop, VoicePlayer*    | sound device, voice player    | false; nothing            |
+// | CloseWavePlayer(type)                     | waveOut players               | nothing                   |
+// | ReleaseSoundChannels, ReleaseVoicePlayer, | sound device, voice player    | nothing                   |
+// |   ReleaseFileChannel, ReleaseSoundDevice  |   (bounded joins, once each)  |                           |
+// | LoadFlags                                 | flag files                    | nothing                   |
+// | CloseSaveFile                             | save file                     | nothing                   |
+//
+// State kept here until its owner defines it (the same names and types):
+//   g_ReturnTarget, g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
+//   g_ActivationClick, g_HoverBarState (mouse input); g_MovieState (movie player); g_Loading
+//   (save and load flow); g_ScriptQuitWait (settings commands); g_NoCgMark (picture paths);
+//   g_DsState and the sound numbers g_BgmNo, g_BgmLoops, g_BgmNoCopy, g_BgmParam, g_SeNo, g_SeLoops,
+//   g_SeFlag, g_VseNo, g_VseLoops, g_LoopVseNo, g_LoopVseParam, g_VoicePlaying, g_BgmDucked (sound
+//   control); g_FontFaces (glyphs).
+//
+// Defaults of InitGame that wait for the state they set (set by the owner's own initialisation
+// until then): message id -1, every screen pointer 0, g_Gfx 0, the visit counters (8192 bytes),
+// g_BgName and the three character names, the page lines, the speaker states, the save title,
+// the full-screen picture name, the rewind ring (40 x 1692 bytes), the skip key state, the fade
+// states and fade controls of music and voice effects (target -10000, next-step times -1), the
+// layouts of kInitialLayouts (init_game.h), the saved layout copies (-1), the script values of
+// commands 34, 75 and 143 (1) and the slot save file name "SAVE\SaveData.SAV".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- Graphics engine --------------------------------------------------------------------------
+bool GfxExists();
+bool GfxCreate(int width, int height);  // the engine on the main window with the game size
+void GfxResetScene(const char* base_path);
+bool GfxResetDevice(int mode);           // 1: restore after activation, 2: full-screen switch
+void GfxRenderFrame();
+void GfxSetActivePanelNone();
+void GfxClearOverlay();                  // full-screen picture: cleared, name emptied, params -1, 0
+void GfxDelete();                        // delete and null
+
+// ---- Screen text layer, pictures, message window ------------------------------------------------
+void ScreenLayerCreate();
+void ScreenLayerDelete();                // delete and null
+void MakeCgPath(char* out, size_t cap, const char* name);
+void ScriptShowCg(const char* name, int x, int y, int width, int height, int fade);
+int IsClientVisible();
+void Repaint();
+bool MessageWindowOpen();
+void WakuBarRelayout();
+
+// ---- Screens and dialogs ------------------------------------------------------------------------
+int MsgBox(const char* text_cp932, const char* caption_cp932, uint32_t type);
+bool MsgDlgOpen();
+bool TextEntryOpen();
+bool PictureMenuOpen();
+bool ConfigPage2Open();
+// Settings screen 1 open when the quit command came from the menu: apply it; a changed full-screen
+// choice closes it, flips the state and writes the FULLSCREEN line.
+void ConfigPage1ApplyForQuit();
+// Deletes and clears, each when present: settings screens 1 and 2, the save/load list and grid
+// layouts, the picture menu, the choice panel, the gallery, the scene replay menu, the music room,
+// the message dialog, the backlog window, the text-entry dialog, the focused edit box, the
+// drop-down list.
+void DeleteOpenScreens();
+// Deletes and clears the picture-viewer buttons, the battle selection and the HP bar.
+void DeleteLateScreens();
+
+// ---- Menu commands and input --------------------------------------------------------------------
+intptr_t OnCommand(uintptr_t wparam, intptr_t lparam);
+void ToggleFullScreen();
+void PostClick();
+void EnableMenuBar(int on);
+void RemoveMenuBar();
+void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t key_data_high);
+void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t key_data_high);
+void OnMouseMove(uintptr_t keys, int x, int y);
+void OnLButtonDown(uintptr_t keys, int x, int y);
+void OnLButtonUp(uintptr_t keys, int x, int y);
+void OnLButtonDblClk(uintptr_t keys, int x, int y);
+void OnRButtonDown(uintptr_t keys, int x, int y);
+void OnRButtonUp(uintptr_t keys, int x, int y);
+void OnMButtonUp(uintptr_t keys, int x, int y);
+void OnMouseWheel(int keys, int delta, int x, int y);
+bool FocusEditExists();
+void EditBoxOnChar(uint8_t c);
+void EditBoxOnImeResult();
+void EditBoxOnImeComposition();
+void EditBoxRefresh();
+
+// ---- Sound --------------------------------------------------------------------------------------
+// With a null path: the sound set-up on first use (device, voice player, channels; sets g_DsState).
+int PlaySoundFile(const char* path, int loops, int channel);
+// waveOut players: which 0 = g_WaveSe, 1 = g_WaveBgm, 2 = g_WaveVoice, set up with the given type.
+void InitWavePlayer(int which, int type);
+void DeleteSoundDevice();
+void UnduckBgm();
+void UnduckVoiceSe();
+void StopVoice();
+bool SoundChannelRunning(int channel);   // the channel exists and its worker runs
+void StopSoundChannel(int channel);      // DirSnd::Stop
+bool VoicePlayerRunning();
+void StopVoicePlayer();                  // DirVSnd::Stop
+void CloseWavePlayer(int type);          // 0 music, 2 sound effects / shared stream, 3 voice
+void ReleaseSoundChannels();
+void ReleaseVoicePlayer();
+void ReleaseFileChannel();
+void ReleaseSoundDevice();
+
+// ---- Save data ----------------------------------------------------------------------------------
+void LoadFlags();
+void CloseSaveFile();
+
+// ---- State of other subsystems ------------------------------------------------------------------
+extern uint8_t g_ReturnTarget;
+extern int32_t g_MenuBarEnabled;
+extern int32_t g_MenuItemMask;
+extern uint8_t g_SuppressCount;
+extern uint8_t g_ActivationClick;
+extern int32_t g_HoverBarState;
+extern int32_t g_MovieState;
+extern uint8_t g_Loading;
+extern uint8_t g_ScriptQuitWait;
+extern uint8_t g_NoCgMark;
+extern int32_t g_DsState;
+extern int32_t g_BgmNo, g_BgmLoops, g_BgmNoCopy, g_BgmParam;
+extern int32_t g_SeNo, g_SeLoops, g_SeFlag;
+extern int32_t g_VseNo, g_VseLoops, g_LoopVseNo, g_LoopVseParam;
+extern int32_t g_VoicePlaying, g_BgmDucked;
+extern const char* const g_FontFaces[3];

@@ -1,0 +1,195 @@
+// The second start-up stage (the first tick of the wait timer), the colour-depth check, the sound
+// situation and the display switch around a movie.
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/input.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "save/options.h"
+#include "shell/display_modes.h"
+#include "shell/game_state.h"
+#include "shell/menu_resources.h"
+#include "shell/menu_strings.h"
+#include "shell/shutdown.h"
+#include "shell/startup.h"
+#include "shell/startup_pending.h"
+#include "shell/wait_timer.h"
+#include "shell/waits.h"
+
+namespace {
+
+const char* Title() { return g_Title != nullptr ? g_Title : ""; }
+
+int AskSystem(const char* utf8, uint32_t type) {
+  return plat::MessageBox(plat::Utf8ToCp932(utf8).c_str(), Title(), type);
+}
+
+void Notice(const char* utf8) { MsgBox(plat::Utf8ToCp932(utf8).c_str(), "", 0); }
+
+void SetSwitch(int key, int32_t* value, int32_t v) {
+  *value = v;
+  SetOption(key, v);
+}
+
+// Leaves at most one of streamed music, sound effects and voices on: sound effects go first, then
+// music; voices stay.
+void ReduceToOneSource() {
+  for (;;) {
+    const int on = (g_OptBgm == 1) + (g_OptSe == 0) + (g_OptVoice == 0);
+    if (on <= 1) return;
+    if (g_OptSe == 0) SetSwitch(kOptSe, &g_OptSe, 1);
+    else SetSwitch(kOptBgm, &g_OptBgm, 2);
+  }
+}
+
+void SetSoundOpt(int32_t v) {
+  if (g_OptSoundOpt != v) SetSwitch(kOptSoundOpt, &g_OptSoundOpt, v);
+}
+
+void SetupWaveOut() {
+  if (g_OptDsNoUse != 0) {
+    InitWavePlayer(0, 2);  // sound effects
+    InitWavePlayer(1, 0);  // music
+    InitWavePlayer(2, 3);  // voices
+  } else if (g_DsState != 1) {
+    DeleteSoundDevice();
+    InitWavePlayer(0, 0);  // the one shared stream
+  }
+}
+
+}  // namespace
+
+int CheckColorDepth() {
+  g_DesktopBpp = plat::GetDesktopMode().bits_per_pixel;
+  if (g_DesktopBpp <= 16) {
+    const int answer = AskSystem(
+        "このゲームの画像はフルカラーで作られています。\n"
+        "現在の画面モードでは正しく表示されない場合があります。\n"
+        "画面モードを変更しますか？\n"
+        "（キャンセルを選ぶとゲームを終了します）",
+        plat::kMbYesNoCancel);
+    if (answer == plat::kIdCancel) {
+      g_Busy = 0;
+      QuitApp();
+      return 0;
+    }
+    // Yes: the real display mode is never changed here; the depth is measured again either way.
+    g_DesktopBpp = plat::GetDesktopMode().bits_per_pixel;
+  }
+  if (g_DesktopBpp <= 8) {
+    AskSystem("256色モードではゲームを起動できません。", plat::kMbOk);
+    g_Busy = 0;
+    QuitApp();
+    return 0;
+  }
+  return 1;
+}
+
+void ApplySoundState(int32_t ds_state) {
+  g_OptDsNoUse = OptionValue(kOptDsNoUse);
+  g_OptDsMessage = OptionValue(kOptDsMessage);
+  g_OptSoundOpt = OptionValue(kOptSoundOpt);
+  if (ds_state == 0) {
+    if (!(g_OptDsMessage == 1 && g_OptSoundOpt == 0)) {
+      Notice("サウンドドライバが見つかりませんでした。\n"
+             "ボイスを再生できないため、\n"
+             "ボイスの設定を変更します。");
+      SetSwitch(kOptDsMessage, &g_OptDsMessage, 1);
+      SetSwitch(kOptSoundOpt, &g_OptSoundOpt, 0);
+    }
+    SetSwitch(kOptVoice, &g_OptVoice, 1);
+    SetSwitch(kOptSe, &g_OptSe, 1);
+    SetSwitch(kOptBgm, &g_OptBgm, 2);
+  } else if (ds_state == 1 || g_OptDsNoUse != 0) {
+    SetSoundOpt(3);
+  } else {
+    if (!(g_OptDsMessage == 1 && g_OptSoundOpt == 1)) {
+      Notice("お使いのサウンドドライバでは、DirectSoundで\n"
+             "複数の音を同時に再生できません。\n"
+             "ドライバを更新すると改善する場合があります。\n"
+             "同時に再生できる音が一つだけになるため、\n"
+             "ボイスの設定を変更します。");
+      SetSwitch(kOptDsMessage, &g_OptDsMessage, 1);
+    }
+    SetSoundOpt(1);
+    ReduceToOneSource();
+  }
+}
+
+void StartupSecondStage() {
+  SetWaitTimer(1, 0, 0);
+  if (CheckColorDepth() == 0) return;
+
+  plat::DisplayMode desktop = plat::GetDesktopMode();
+  desktop.bits_per_pixel = g_DesktopBpp;
+  BuildDisplayModeList(plat::GetDisplayModes(), desktop, g_ScreenWidth, g_ScreenHeight);
+  ChooseFullScreenMode(&g_DisplayWidth, &g_DisplayHeight, g_ScreenWidth, g_ScreenHeight);
+  if (g_FullScreen != 0) RemoveMenuBar();
+
+  GfxCreate(g_ScreenWidth, g_ScreenHeight);
+  char base[260];
+  MakeCgPath(base, sizeof(base), "BASE");
+  GfxResetScene(base);
+  CreateScreenLayer();
+  // The program's own input-method context: text input stays off until an edit box has focus.
+  g_ImeSavedContext = plat::IsTextInputActive() ? 1 : 0;
+  plat::StopTextInput();
+  g_ImeContext = 1;
+
+  TrimMainMenu();
+  g_FullScreen = OptionValue(kOptFullScreen);
+  if (g_DesktopWidth <= g_ScreenWidth) {
+    plat::EnableMenuItem(kCmdFullScreen, false);
+    plat::DrawMenuBar();
+    g_FullScreen = 1;
+  }
+  if (g_FullScreen == 0) {
+    // From the covering geometry back to the window; the switch leaves the busy byte 0.
+    g_FullScreen = 1;
+    g_Busy = 0;
+    ToggleFullScreen();
+    g_Busy = 1;
+  } else {
+    plat::SetFullScreen(true);
+    if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(false);
+  }
+  if ((plat::GetKeyState(plat::kVkShift) & 0x8000) != 0) g_ReturnTarget = 1;
+  ScriptShowCg("BASE", 0, 0, g_ScreenWidth, g_ScreenHeight, 0);
+
+  PlaySoundFile(nullptr, 0, 0);
+  ApplySoundState(g_DsState);
+  if (g_InstVoice2 == 0) g_OptVoice = 1;
+  SetupWaveOut();
+  LoadFlags();
+
+  g_Busy = 1;
+  SetWaitTimer(0, WaitReason::kRunScript, 100);
+}
+
+// On this system a display "change" only changes how the game area is scaled, so the size it aims
+// at is there as soon as the change is made.
+void WaitDisplayChange() {
+  if (g_DisplayChangeState == 0) return;
+  PumpMessages();
+  g_DisplayChangeState = 0;
+}
+
+void EnterMovieDisplayMode() {
+  const uint8_t busy = g_Busy;
+  g_Busy = 0;
+  ToggleFullScreen();
+  g_Busy = busy;
+  g_DisplayChangeState = 1;
+  WaitDisplayChange();
+}
+
+void LeaveMovieDisplayMode() {
+  g_DisplayChangeState = -1;
+  WaitDisplayChange();
+  const uint8_t busy = g_Busy;
+  g_Busy = 0;
+  ToggleFullScreen();
+  g_Busy = busy;
+}
