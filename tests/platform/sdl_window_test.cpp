@@ -47,7 +47,7 @@ class XServer {
       int null_fd = open("/dev/null", O_WRONLY);
       dup2(null_fd, 2);
       std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset", "-nolisten",
             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -88,6 +88,7 @@ class SdlWindowTest : public ::testing::Test {
     InitPlatform(Backend::Sdl);
     ClearKeyState();
     ASSERT_TRUE(CreateMainWindow(kTitle, 800, 600, kWindowPosCentered, kWindowPosCentered));
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11") << "a real X connection, not a fallback";
     ShowMainWindow();
     Drain(300);
   }
@@ -348,6 +349,21 @@ TEST_F(SdlWindowTest, WindowEventsAndClose) {
   // Expose paints.
   got = Translate({Window(SDL_WINDOWEVENT_EXPOSED)}, {msg::kPaint});
   EXPECT_EQ(got.size(), 1u);
+}
+
+TEST(SdlNoDisplay, NoWindowWithoutADisplay) {
+  // SDL would fall back to a driver that shows nothing; the window must fail instead, so that
+  // start-up reports it rather than running unseen.
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  InitPlatform(Backend::Sdl);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(CreateMainWindow(kTitle, 800, 600, 0, 0));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(MainWindowExists());
+  ShutdownPlatform();
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

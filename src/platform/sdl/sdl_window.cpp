@@ -62,6 +62,16 @@ bool EnsureVideo() {
     fprintf(stderr, "video: %s\n", SDL_GetError());
     return false;
   }
+  // Without a display SDL falls back to drivers that show nothing; a window there could never be
+  // seen or closed, so that counts as no display unless the driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && *asked)) {
+    fprintf(stderr, "video: no display\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   g_video = true;
   SDL_StopTextInput();  // on only while the game asks for it
   ResetTranslator();
