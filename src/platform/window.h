@@ -16,7 +16,9 @@
 // Bits per pixel: a 4-byte pixel format counts as 32, as desktops of that kind are reported.
 //
 // Both backends serve the same functions: sdl with a real window, headless with a model whose
-// facts tests set (headless/window_headless.h).
+// facts tests set (headless/window_headless.h). Without a display the sdl window cannot be made
+// (SDL's offscreen and dummy drivers count as none unless SDL_VIDEODRIVER asks for them), so
+// start-up reports the failure instead of running unseen.
 #pragma once
 #include <cstdint>
 #include <vector>
