@@ -99,14 +99,22 @@ struct PicturePacks {
 uint32_t LoadIaf(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
                  uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3);
 
-// The pack readers LoadIaf tries in turn; each returns 0 when the name is not in its pack (or its
-// record is unusable). cacheIndex: the cache entry keyed by name, or m_cacheCount for none.
-uint32_t EvPackRead(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
-                    uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3, int32_t cacheIndex);
-uint32_t StPackRead(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
-                    uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3, int32_t cacheIndex);
-uint32_t EvbPackRead(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
-                     uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3, int32_t cacheIndex);
+// The pack readers LoadIaf tries in turn. cacheIndex: the cache entry keyed by name, or
+// m_cacheCount for none. kLoaded: *size bytes were unpacked into dst; kBad: the name is in the pack
+// but its record is unusable (cut short, past the end, too big for a buffer).
+enum class PackRead { kNotFound, kLoaded, kBad };
+PackRead EvPackRead(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
+                    uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3, int32_t cacheIndex,
+                    uint32_t* size);
+PackRead StPackRead(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
+                    uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3, int32_t cacheIndex,
+                    uint32_t* size);
+PackRead EvbPackRead(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
+                     uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3, int32_t cacheIndex,
+                     uint32_t* size);
+
+// Whether a fixed-size, possibly unterminated name field holds exactly s.
+bool FieldEquals(const char* field, size_t fieldSize, const char* s);
 
 // The dummy file for a missing picture: "sdummy.iaf" when the leaf begins with "vst", "c", "f", or
 // "b" not followed by "g" (either case), else "dummy.iaf".
