@@ -1,0 +1,159 @@
+// GfxEngine: the one graphics object of the game. It owns the device, every picture of the scene,
+// the picture packs and the image cache, the decode buffers, the text planes and glyph caches and
+// the current text style. Made once at start-up (CreateGfxEngine, then ResetScene) and deleted at
+// shutdown; window thread only. No base class, no virtual operations.
+//
+// The object is large (about 36 MiB of fixed buffers, allocated once with it): it lives on the
+// heap, in g_Gfx.
+//
+// Full screen: the game area is always drawn unscaled into a back buffer of the game size; the
+// present fits it into the screen (uniformly scaled when g_StretchDraw, else 1:1 centred) with
+// black around it, and the window maps the mouse back through the same transform.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "graphics/frame.h"
+#include "graphics/gfx_device.h"
+#include "graphics/ordered_sprite.h"
+#include "graphics/picture_archive.h"
+#include "graphics/scene_set.h"
+#include "graphics/sprite.h"
+#include "graphics/text_style.h"
+#include "platform/gpu.h"
+#include "platform/message.h"
+
+constexpr size_t kImageBufSize = 4194304;  // the cut, work, rule and rule-mask images
+constexpr size_t kIconBufSize = 69120;     // 120 x 144 x 4
+constexpr size_t kPlaneSize = 380288;      // 792 x 120 x 4 + 128: one DDS text plane
+constexpr int kGlyphRaster = 80;           // the 80 x 80 8-bit glyph drawing surface
+constexpr int kGlyphCacheKeys = 512;
+constexpr size_t kGlyphKeyBytes = 8192;    // 512 keys of 16 bytes
+constexpr size_t kGlyphPageSize = 1024;
+constexpr size_t kGlyphCacheFileSize = kGlyphKeyBytes + kGlyphCacheKeys * kGlyphPageSize;
+
+// One glyph cache of "FCASH%02d.FNT": 512 keys and 512 pages (their layout belongs to the glyph
+// code). count is 512 when the file was read whole, else 0.
+struct GlyphCache {
+  int32_t count = 0;
+  uint8_t keys[kGlyphKeyBytes] = {};
+  std::unique_ptr<uint8_t[]> pages;  // kGlyphCacheKeys x kGlyphPageSize, zeroed
+};
+
+// What the device is made and reset with.
+struct PresentParams {
+  int32_t width = 0, height = 0;  // the back buffer: the game size
+  bool windowed = true;
+  int32_t refreshHz = 0;
+  plat::GpuPresenter presenter = plat::GpuPresenter::Accelerated;
+};
+
+class GfxEngine {
+ public:
+  // Builds the engine over the main window; ends the program when no device can be made.
+  GfxEngine(plat::WindowHandle window, int32_t width, int32_t height);
+  ~GfxEngine();
+  GfxEngine(const GfxEngine&) = delete;
+  GfxEngine& operator=(const GfxEngine&) = delete;
+
+  // Makes the device again (the hardware switch), then ResetDevice(1).
+  void RecreateDevice();
+
+  // ---- Reset (the start-up part) ----
+  // Makes the device-dependent objects; mode 0 at start-up. Returns 0.
+  int ResetDevice(int mode);
+  // ResetDevice(0) and an empty scene; the argument is not used.
+  void ResetScene(const char* unused);
+
+  // ---- Frames ----
+  // Starts a scene: 1, or -1 when the device refuses (the frame is then skipped). A nested call
+  // inside a running frame returns 1 and does nothing.
+  static int BeginFrame();
+  // Ends the scene and presents (only the outermost EndFrame).
+  void EndFrame();
+  void RenderFrame();
+  void RenderFrameFocused(Panel* panel, int focus, int highlight);
+  // Renders a frame when code is -1; any other code does nothing.
+  void Invalidate(int code, int value, const void* rect);
+  void DrawSceneLayers();
+  // Slots 0..2 of the visible characters of set A (key non-zero) / set B (name non-empty), by key
+  // descending (equal keys in slot order); returns the count.
+  int ListVisibleCharsA(int32_t list[3]) const;
+  int ListVisibleCharsB(int32_t list[3]) const;
+  void DrawBackgroundAt(int32_t x, int32_t y);
+  // Returns the former active panel, or the restored one (see frame.cpp).
+  Panel* SetActivePanel(Panel* panel);
+  int IsActivePanel(const Panel* panel) const { return panel == m_activePanel ? 1 : 0; }
+  void ClearOverlay();
+
+  // ---- Text style ----
+  void SetTextStyle(int32_t fontIndex, int32_t size, int32_t weight, uint32_t colour,
+                    uint32_t shadowColour);
+  void GetTextStyle(TextRecord* record) const;
+  uint32_t GetTextColor() const { return m_textStyle.colour; }
+
+  // ---- Pictures, composition and the work image (picture_archive / composition) ----
+  // A texture from an uncompressed DDS image of size bytes; false when refused.
+  bool CreateTextureFromImage(const uint8_t* image, size_t size, TexturePtr* texture);
+  // The textures of the two planes m_planePtr names.
+  bool CreateTextPlaneTextures(TexturePtr* textureA, TexturePtr* textureB);
+  // Loads a picture by name into m_workBmp (m_workWords its header words). Returns 0.
+  int LoadImageToWork(const char* name);
+  void ClearSceneLayers();
+  void DimScene(int dim, int unused);
+  // Copies the game-sized top-left rectangle of a locked width x height image into the on-screen
+  // background's texture.
+  void CopyWorkRectToBackground(const plat::GpuLockedRect& locked, int32_t width, int32_t height);
+
+  // ---- Members ----
+  uint32_t m_workWords[4] = {};
+  int32_t m_bgFilter = 0;
+  uint8_t m_cutBmp[kImageBufSize];
+  MsgLayer* m_msgLayer = nullptr;   // the message-window layer, attached by its owner
+  Panel* m_modalPanel = nullptr;
+  plat::WindowHandle m_window = 0;
+  PresentParams m_present;
+  std::unique_ptr<plat::GpuDevice> m_device;  // g_Device points here
+  // The game-sized X8R8G8B8 surface, zeroed at each reset.
+  std::unique_ptr<uint32_t[]> m_screenSurface;
+  uint8_t m_glyphBits[kGlyphRaster * kGlyphRaster] = {};  // the glyph drawing surface
+  plat::GpuRect m_glyphRect{0, 0, kGlyphRaster, kGlyphRaster};
+  Sprite m_bg[2];
+  OrderedSprite m_chars[6];
+  OrderedSprite m_change[3];
+  Panel* m_activePanel = nullptr;
+  Panel* m_prevPanel = nullptr;
+  Sprite m_overlay;
+  Sprite m_borderStrip;
+  Sprite m_borderFrame;
+  SceneSet m_sceneA;
+  SceneSet m_sceneB;
+  // The packs, the composition table, the image cache and the packed-data buffer.
+  PicturePacks m_packs;
+  int32_t m_width = 0, m_height = 0;
+  uint8_t m_workBmp[kImageBufSize];
+  uint8_t m_iconBuf[kIconBufSize];
+  uint8_t* m_planePtr[2] = {nullptr, nullptr};
+  uint8_t m_planeA[kPlaneSize];
+  uint8_t m_planeB[kPlaneSize];
+  GlyphCache m_glyphCaches[2];
+  TextStyle m_textStyle;
+  uint8_t m_ruleBmp[kImageBufSize];
+  uint8_t m_ruleMask[kImageBufSize];
+
+  // Frames presented, counting a full-screen frame twice (the flip pair of a full-screen
+  // present); the device itself presents each frame once.
+  uint64_t m_logicalPresents = 0;
+
+ private:
+  void LoadGlyphCaches();
+  void DrawFramePanels(Panel* focusPanel, int focus, int highlight, bool focused);
+};
+
+extern GfxEngine* g_Gfx;
+
+// Start-up and shutdown: the engine on the main window with the game size (g_ScreenWidth x
+// g_ScreenHeight), then its first reset. False when it exists already.
+bool CreateGfxEngine();
+void DestroyGfxEngine();
