@@ -2,7 +2,9 @@
 #include <initializer_list>
 
 #include "battle/battle_commands.h"
+#include "script/cmd_flow.h"
 #include "script/cmd_frame.h"
+#include "script/cmd_vars.h"
 #include "script/commands_pending.h"
 #include "script/image.h"
 #include "script/interpreter.h"
@@ -84,6 +86,33 @@ void ResetCommandTable() {
   g_CommandTable[35 - 1] = CmdIgnore6;
   g_CommandTable[71 - 1] = CmdClearResume;
   g_CommandTable[92 - 1] = CmdYieldPoint;
+  g_CommandTable[10 - 1] = CmdStubNameQuery;
+  g_CommandTable[11 - 1] = CmdTestGalleryName;
+  g_CommandTable[18 - 1] = CmdGetInputValue;
+  g_CommandTable[41 - 1] = CmdCallScript;
+  g_CommandTable[42 - 1] = CmdJump;
+  g_CommandTable[63 - 1] = CmdTestFlag;
+  g_CommandTable[64 - 1] = CmdSetFlag;
+  g_CommandTable[65 - 1] = CmdIf;
+  g_CommandTable[66 - 1] = CmdJump;
+  g_CommandTable[68 - 1] = CmdGetVisitCount;
+  g_CommandTable[73 - 1] = CmdGetInputState;
+  g_CommandTable[89 - 1] = CmdPollClick;
+  g_CommandTable[98 - 1] = CmdRandomReplay;
+  g_CommandTable[106 - 1] = CmdGetReplayScene;
+  g_CommandTable[149 - 1] = CmdReturn;
+  g_CommandTable[150 - 1] = CmdAdd;
+  g_CommandTable[151 - 1] = CmdSub;
+  g_CommandTable[153 - 1] = CmdDiv;
+  g_CommandTable[154 - 1] = CmdMul;
+  g_CommandTable[155 - 1] = CmdMod;
+  g_CommandTable[156 - 1] = CmdSet;
+  g_CommandTable[157 - 1] = CmdChance;
+  g_CommandTable[158 - 1] = CmdMaxOf;
+  g_CommandTable[159 - 1] = CmdTopTwo;
+  g_CommandTable[160 - 1] = CmdSwitch;
+  g_CommandTable[161 - 1] = CmdSwitch;
+  g_CommandTable[166 - 1] = CmdRandomNoRepeat;
   g_CommandTable[230 - 1] = CmdBattleInit;
   g_CommandTable[231 - 1] = CmdBattleStep;
   g_CommandTable[232 - 1] = CmdRunBattleSelect;

@@ -1,0 +1,30 @@
+#include "script/vars.h"
+
+#include <cstdio>
+#include <cstring>
+
+uint32_t g_VisitCounters[kVisitCounterCount] = {};
+int32_t g_LastRandom4 = 0;
+
+__attribute__((weak)) int32_t g_InputValue = 0;
+__attribute__((weak)) uint8_t g_ReturnTarget = 0;
+__attribute__((weak)) int32_t g_ReplayScene = 0;
+__attribute__((weak)) char g_GalleryPicName[kGalleryNameSize] = {};
+
+uint32_t VisitCount(uint32_t id) {
+  if (id >= static_cast<uint32_t>(kVisitCounterCount)) {
+    std::fprintf(stderr, "scenario: visit count of message %u ignored\n", id);
+    return 0;
+  }
+  return g_VisitCounters[id];
+}
+
+void CountVisit(uint32_t id) {
+  if (id >= static_cast<uint32_t>(kVisitCounterCount)) {
+    std::fprintf(stderr, "scenario: visit of message %u not counted\n", id);
+    return;
+  }
+  ++g_VisitCounters[id];
+}
+
+void ClearVisitCounters() { std::memset(g_VisitCounters, 0, sizeof g_VisitCounters); }

@@ -1,0 +1,27 @@
+// The scenario's own state beside the 1024 script variables (g_ScriptVars in image.h, read and
+// written only through ScriptGetVar / ScriptSetVar of command.h): the visit counters, the last
+// value of the no-repeat random command, and the values other subsystems hand to the script's
+// small getters.
+#pragma once
+#include <cstdint>
+
+constexpr int kVisitCounterCount = 2048;
+constexpr int kGalleryNameSize = 16;
+
+// One counter per message id; part of a save record.
+extern uint32_t g_VisitCounters[kVisitCounterCount];
+// The last value given by command 166, 0 before the first.
+extern int32_t g_LastRandom4;
+
+// The count of message id; 0 for an id outside the counters.
+uint32_t VisitCount(uint32_t id);
+// Counts one visit of message id (the counted message-id command); an id outside is ignored.
+void CountVisit(uint32_t id);
+void ClearVisitCounters();
+
+// State read by the getters whose owners are not in the tree yet. vars.cpp holds weak stand-ins
+// (0, empty); the owner's definition replaces them, and the owner deletes the stand-in then.
+extern int32_t g_InputValue;    // 1 after a handled release or Esc (mouse and keyboard input)
+extern uint8_t g_ReturnTarget;  // where the title sequence returned from (menu commands)
+extern int32_t g_ReplayScene;   // the replay scene chosen (menu commands, gallery)
+extern char g_GalleryPicName[kGalleryNameSize];  // the current gallery picture (extras commands)
