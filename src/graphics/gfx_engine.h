@@ -148,7 +148,9 @@ class GfxEngine {
 
  private:
   void LoadGlyphCaches();
-  void DrawFramePanels(Panel* focusPanel, int focus, int highlight, bool focused);
+  bool IsFullScreenPanel() const;
+  // One frame; focused: the focused render (the given panel gets focus and highlight).
+  void DrawFrame(Panel* given, int focus, int highlight, bool focused);
 };
 
 extern GfxEngine* g_Gfx;

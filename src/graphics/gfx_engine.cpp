@@ -1,0 +1,168 @@
+#include "graphics/gfx_engine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+#include "save/options.h"
+#include "shell/menu_strings.h"
+
+GfxEngine* g_Gfx = nullptr;
+
+GfxEngine::GfxEngine(plat::WindowHandle window, int32_t width, int32_t height) {
+  // The sub-objects (pictures) exist already, empty. Then the device.
+  g_Device = nullptr;
+  m_present.width = width;
+  m_present.height = height;
+  m_present.windowed = g_FullScreen == 0;
+  m_present.refreshHz = 0;
+  m_device = CreateGameDevice(width, height);
+  g_Device = m_device.get();
+  m_present.presenter = m_device->Presenter();
+
+  m_workWords[0] = m_workWords[1] = m_workWords[2] = m_workWords[3] = 0;
+  m_bgFilter = 0;
+  m_window = window;
+  m_width = width;
+  m_height = height;
+  m_screenSurface.reset();
+  m_sceneA.bg = &m_bg[0];
+  m_sceneB.bg = &m_bg[1];
+  for (int i = 0; i < 3; ++i) {
+    m_sceneA.ch[i] = &m_chars[i];
+    m_sceneB.ch[i] = &m_chars[3 + i];
+  }
+
+  std::memset(m_glyphBits, 0, sizeof(m_glyphBits));
+  m_glyphRect = {0, 0, kGlyphRaster, kGlyphRaster};
+
+  m_packs.Open(g_InstCg == 1, g_InstallDir, g_DiscRoot, g_DiscFolder);
+
+  std::memset(m_packs.m_cacheData, 0, sizeof(m_packs.m_cacheData));
+  std::memset(m_packs.m_cacheNames, 0, sizeof(m_packs.m_cacheNames));
+  std::memset(m_packs.m_cacheEntries, 0, sizeof(m_packs.m_cacheEntries));
+  m_packs.m_cacheCount = 0;
+
+  m_activePanel = m_prevPanel = m_modalPanel = nullptr;
+  std::memset(m_planeA, 0, sizeof(m_planeA));
+  std::memset(m_planeB, 0, sizeof(m_planeB));
+  m_planePtr[0] = m_planeA;
+  m_planePtr[1] = m_planeB;
+  g_LockFlags = kLockNoDirtyUpdate;
+
+  LoadGlyphCaches();
+}
+
+void GfxEngine::LoadGlyphCaches() {
+  for (int i = 0; i < 2; ++i) {
+    GlyphCache& cache = m_glyphCaches[i];
+    cache.count = 0;
+    std::memset(cache.keys, 0, sizeof(cache.keys));
+    cache.pages = std::make_unique<uint8_t[]>(kGlyphCacheKeys * kGlyphPageSize);
+    char path[32];
+    std::snprintf(path, sizeof(path), "FCASH%02d.FNT", i);
+    plat::File file;
+    if (file.Open(path, plat::PathOrigin::kGame, plat::OpenMode::kRead) != plat::FileError::kNone)
+      continue;
+    // Only a whole file is used; a short one leaves the cache empty.
+    int64_t size = 0;
+    if (file.Size(&size) != plat::FileError::kNone ||
+        size < static_cast<int64_t>(kGlyphCacheFileSize))
+      continue;
+    if (file.ReadExact(cache.keys, kGlyphKeyBytes) != plat::FileError::kNone ||
+        file.ReadExact(cache.pages.get(), kGlyphCacheKeys * kGlyphPageSize) !=
+            plat::FileError::kNone) {
+      std::memset(cache.keys, 0, sizeof(cache.keys));
+      std::memset(cache.pages.get(), 0, kGlyphCacheKeys * kGlyphPageSize);
+      continue;
+    }
+    cache.count = kGlyphCacheKeys;
+  }
+}
+
+GfxEngine::~GfxEngine() {
+  m_packs.Close();
+  m_planePtr[0] = m_planeA;
+  m_planePtr[1] = m_planeB;
+  for (Sprite& bg : m_bg) bg.Release();
+  for (OrderedSprite& ch : m_chars) ch.Release();
+  m_overlay.Release();
+  m_screenSurface.reset();
+  g_Device = nullptr;
+  m_device.reset();
+  m_borderStrip.Clear();
+  m_borderFrame.Clear();
+  for (GlyphCache& cache : m_glyphCaches) {
+    cache.pages.reset();
+    cache.count = 0;
+  }
+}
+
+void GfxEngine::RecreateDevice() {
+  g_Device = nullptr;
+  m_device.reset();
+  m_device = CreateGameDevice(m_present.width, m_present.height);
+  g_Device = m_device.get();
+  m_present.presenter = m_device->Presenter();
+  ResetDevice(1);
+}
+
+int GfxEngine::ResetDevice(int mode) {
+  // The start-up part: the device-dependent objects of the engine. The game area is always the
+  // back buffer, unscaled, so the letterbox offsets stay 0 and no border pictures are needed:
+  // the present puts black around the game area.
+  m_planePtr[0] = m_planeA;
+  m_planePtr[1] = m_planeB;
+  m_borderStrip.Clear();
+  m_borderFrame.Clear();
+  g_LetterboxX = g_LetterboxY = 0;
+  if (g_FullScreen != 0) {
+    g_OutputWidth = g_DisplayWidth;
+    g_OutputHeight = g_DisplayHeight;
+    m_present.windowed = false;
+    m_present.refreshHz = 60;
+  } else if (mode != 0) {
+    m_present.windowed = true;
+    m_present.refreshHz = 0;
+  }
+  if (mode != 0 || g_FullScreen != 0) {
+    m_device->Reset(m_width, m_height, m_present.presenter);
+    g_PresentParity = 0;
+  }
+  m_screenSurface = std::make_unique<uint32_t[]>(static_cast<size_t>(m_width) * m_height);
+  return 0;
+}
+
+void GfxEngine::ResetScene(const char* /*unused*/) {
+  ResetDevice(0);
+  for (Sprite& bg : m_bg) bg.Clear();
+  for (OrderedSprite& ch : m_chars) ch.Clear();
+  m_overlay.Clear();
+}
+
+void GfxEngine::SetTextStyle(int32_t fontIndex, int32_t size, int32_t weight, uint32_t colour,
+                             uint32_t shadowColour) {
+  m_textStyle = {fontIndex, size, weight, colour, shadowColour};
+}
+
+void GfxEngine::GetTextStyle(TextRecord* record) const {
+  record->fontSize = m_textStyle.size;
+  record->fontIndex = m_textStyle.fontIndex;
+  record->weight = m_textStyle.weight;
+  record->colour = m_textStyle.colour;
+  record->shadowColour = m_textStyle.shadowColour;
+}
+
+void GfxEngine::ClearOverlay() { m_overlay.Clear(); }
+
+bool CreateGfxEngine() {
+  if (g_Gfx != nullptr) return false;
+  g_Gfx = new GfxEngine(plat::kMainWindow, g_ScreenWidth, g_ScreenHeight);
+  g_Gfx->ResetScene(nullptr);
+  return true;
+}
+
+void DestroyGfxEngine() {
+  delete g_Gfx;
+  g_Gfx = nullptr;
+}
