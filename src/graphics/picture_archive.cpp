@@ -91,7 +91,9 @@ bool Unpack(const uint8_t* src, uint32_t n, uint32_t word, uint8_t* dst, size_t 
   if (dst == nullptr || unpacked > capacity) return false;
   PackDecoder decoder;
   decoder.Set(src, n, dst, capacity, word);
-  if (decoder.Decode() == PackResult::NoRoom) return false;
+  // A stream that ends before its size would leave part of the picture undefined: damaged.
+  const PackResult result = decoder.Decode();
+  if (result == PackResult::NoRoom || result == PackResult::Truncated) return false;
   *size = unpacked;
   return true;
 }
