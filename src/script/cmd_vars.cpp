@@ -169,7 +169,7 @@ CmdResult CmdRandomNoRepeat() {
   const uint16_t var = ScriptReadU16();
   if (g_ScriptFault) return CmdResult::Continue;
   int32_t last = g_LastRandom4;
-  if (ScenarioFlagSet(kRandomRecordFlag)) last = 5;
+  if (ScenarioFlagSet(kRandomRepeatFlag)) last = 5;
   int32_t result = 1;
   if (last != 0) {
     do {

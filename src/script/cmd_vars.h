@@ -6,7 +6,7 @@
 #pragma once
 #include "script/command.h"
 
-constexpr int kRandomRecordFlag = 85;  // scenario flag that lets 166 repeat a value
+constexpr int kRandomRepeatFlag = 85;  // scenario flag that lets 166 repeat a value
 
 CmdResult CmdAdd();            // 150 (var, v): modulo 65536
 CmdResult CmdSub();            // 151: floor at 0
