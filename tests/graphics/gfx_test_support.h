@@ -1,0 +1,56 @@
+// Shared set-up of the graphics tests: an engine over a temporary game folder, headless.
+#pragma once
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gamekit/picture_writer.h"
+#include "graphics/gfx_engine.h"
+#include "platform/files.h"
+#include "save/options.h"
+
+// Until the composition code is linked into these tests, a stand-in that copies nothing.
+__attribute__((weak)) void GfxEngine::CopyWorkRectToBackground(const plat::GpuLockedRect&, int32_t,
+                                                               int32_t) {}
+
+namespace gfxtest {
+
+// A fresh folder below the system's temporary folder, made the current folder.
+inline std::string MakeGameFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "gfxtestXXXXXX").string();
+  char* made = mkdtemp(tmpl.data());
+  if (made == nullptr) return "";
+  plat::SetCurrentFolder(made);
+  return made;
+}
+
+// Sets the globals the engine reads for a windowed 800 x 600 game with CG installed in folder.
+inline void SetGameGlobals(const std::string& folder) {
+  g_ScreenWidth = 800;
+  g_ScreenHeight = 600;
+  g_DisplayWidth = 800;
+  g_DisplayHeight = 600;
+  g_FullScreen = 0;
+  g_StretchDraw = 0;
+  g_OptEffect = 1;
+  g_InstCg = 1;
+  std::snprintf(g_InstallDir, sizeof(g_InstallDir), "%s/", folder.c_str());
+  g_DiscRoot[0] = '\0';
+}
+
+inline std::unique_ptr<GfxEngine> MakeEngine() {
+  auto engine = std::make_unique<GfxEngine>(plat::kMainWindow, g_ScreenWidth, g_ScreenHeight);
+  g_Gfx = engine.get();
+  engine->ResetScene(nullptr);
+  return engine;
+}
+
+inline std::vector<uint8_t> Picture(int32_t w, int32_t h, uint32_t rgb, bool masked = false) {
+  return gamekit::PictureBytes(gamekit::SolidImage(w, h, rgb, masked));
+}
+
+}  // namespace gfxtest
