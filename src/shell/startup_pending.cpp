@@ -99,7 +99,6 @@ PENDING void ReleaseVoicePlayer() { Waiting("ReleaseVoicePlayer"); }
 PENDING void ReleaseFileChannel() { Waiting("ReleaseFileChannel"); }
 PENDING void ReleaseSoundDevice() { Waiting("ReleaseSoundDevice"); }
 
-PENDING void LoadFlags() { Waiting("LoadFlags"); }
 PENDING void CloseSaveFile() { Waiting("CloseSaveFile"); }
 
 PENDING uint8_t g_ReturnTarget = 0;
@@ -126,6 +125,7 @@ PENDING int32_t g_LoopVseNo = 0;
 PENDING int32_t g_LoopVseParam = 0;
 PENDING int32_t g_VoicePlaying = 0;
 PENDING int32_t g_BgmDucked = 0;
+PENDING uint8_t g_CgViewerResult = 0;
 // The Japanese names of the system Gothic and Mincho faces ("ＭＳ ゴシック", "ＭＳ 明朝",
 // "ＭＳ ゴシック") in CP932; fonts.h maps them to the installed Japanese faces.
 PENDING extern const char* const g_FontFaces[3] = {

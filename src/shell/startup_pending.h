@@ -33,7 +33,6 @@
 // | CloseWavePlayer(type)                     | waveOut players               | nothing                   |
 // | ReleaseSoundChannels, ReleaseVoicePlayer, | sound device, voice player    | nothing                   |
 // |   ReleaseFileChannel, ReleaseSoundDevice  |   (bounded joins, once each)  |                           |
-// | LoadFlags                                 | flag files                    | nothing                   |
 // | CloseSaveFile                             | save file                     | nothing                   |
 //
 // State kept here until its owner defines it (the same names and types):
@@ -42,7 +41,7 @@
 //   (save and load flow); g_ScriptQuitWait (settings commands); g_NoCgMark (picture paths);
 //   g_DsState and the sound numbers g_BgmNo, g_BgmLoops, g_BgmNoCopy, g_BgmParam, g_SeNo, g_SeLoops,
 //   g_SeFlag, g_VseNo, g_VseLoops, g_LoopVseNo, g_LoopVseParam, g_VoicePlaying, g_BgmDucked (sound
-//   control); g_FontFaces (glyphs).
+//   control); g_FontFaces (glyphs); g_CgViewerResult (picture-viewer buttons).
 //
 // Defaults of InitGame that wait for the state they set (set by the owner's own initialisation
 // until then): message id -1, every screen pointer 0, g_Gfx 0, the visit counters (8192 bytes),
@@ -134,7 +133,6 @@ void ReleaseFileChannel();
 void ReleaseSoundDevice();
 
 // ---- Save data ----------------------------------------------------------------------------------
-void LoadFlags();
 void CloseSaveFile();
 
 // ---- State of other subsystems ------------------------------------------------------------------
@@ -154,3 +152,4 @@ extern int32_t g_SeNo, g_SeLoops, g_SeFlag;
 extern int32_t g_VseNo, g_VseLoops, g_LoopVseNo, g_LoopVseParam;
 extern int32_t g_VoicePlaying, g_BgmDucked;
 extern const char* const g_FontFaces[3];
+extern uint8_t g_CgViewerResult;

@@ -7,6 +7,7 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "save/flags.h"
 #include "save/options.h"
 #include "shell/display_modes.h"
 #include "shell/game_state.h"

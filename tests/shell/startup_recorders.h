@@ -1,0 +1,158 @@
+// Recorders for the calls start-up, shutdown and the window procedure make into subsystems that
+// are not linked yet (shell/startup_pending.h): each call is written to Calls() by name, with the
+// few answers the tests steer. Include in one file per test program.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/msgbox.h"
+#include "shell/game_state.h"
+#include "shell/startup_pending.h"
+#include "shell/wndproc.h"
+
+namespace rec {
+
+struct State {
+  std::vector<std::string> calls;
+  bool engine = false;          // GfxExists
+  bool create_engine = true;    // what GfxCreate makes
+  int reset_failures = 0;       // GfxResetDevice fails this many more times
+  int ds_state = 1;             // what the sound set-up reports
+  bool channel_running[4] = {};
+  bool voice_running = false;
+  bool focus_edit = false;
+  bool dialog_open = false;
+  uint8_t busy_at_toggle = 0xFF;
+  uint8_t busy_at_show = 0xFF;
+  uint8_t guard_at_keyup = 0xFF;
+  std::vector<std::string> msgbox_texts;  // MsgBox texts as passed (CP932)
+};
+
+inline State& S() {
+  static State s;
+  return s;
+}
+inline void Reset() { S() = State(); }
+inline void Note(const std::string& name) { S().calls.push_back(name); }
+inline int Count(const std::string& name) {
+  int n = 0;
+  for (const std::string& c : S().calls) n += c == name;
+  return n;
+}
+inline int IndexOf(const std::string& name) {
+  for (size_t i = 0; i < S().calls.size(); ++i) {
+    if (S().calls[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace rec
+
+bool GfxExists() { return rec::S().engine; }
+bool GfxCreate(int, int) {
+  rec::Note("GfxCreate");
+  rec::S().engine = rec::S().create_engine;
+  return rec::S().engine;
+}
+void GfxResetScene(const char* path) { rec::Note(std::string("GfxResetScene:") + path); }
+bool GfxResetDevice(int mode) {
+  rec::Note("GfxResetDevice:" + std::to_string(mode));
+  if (rec::S().reset_failures > 0) {
+    --rec::S().reset_failures;
+    return false;
+  }
+  return true;
+}
+void GfxRenderFrame() { rec::Note("GfxRenderFrame"); }
+void GfxSetActivePanelNone() { rec::Note("GfxSetActivePanelNone"); }
+void GfxClearOverlay() { rec::Note("GfxClearOverlay"); }
+void GfxDelete() {
+  rec::Note("GfxDelete");
+  rec::S().engine = false;
+}
+void ScreenLayerCreate() { rec::Note("ScreenLayerCreate"); }
+void ScreenLayerDelete() { rec::Note("ScreenLayerDelete"); }
+void MakeCgPath(char* out, size_t cap, const char* name) {
+  std::string p = std::string("CG\\") + name;
+  std::strncpy(out, p.c_str(), cap - 1);
+  out[cap - 1] = '\0';
+}
+void ScriptShowCg(const char* name, int x, int y, int w, int h, int fade) {
+  rec::S().busy_at_show = g_Busy;
+  rec::Note(std::string("ScriptShowCg:") + name + ":" + std::to_string(x) + "," + std::to_string(y) + "," +
+            std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(fade));
+}
+int IsClientVisible() { return 1; }
+void Repaint() { rec::Note("Repaint"); }
+bool MessageWindowOpen() { return false; }
+void WakuBarRelayout() { rec::Note("WakuBarRelayout"); }
+int MsgBox(const char* text, const char* caption, uint32_t type) {
+  rec::Note("MsgBox");
+  rec::S().msgbox_texts.push_back(text);
+  return plat::MessageBox(text, caption, type);
+}
+bool MsgDlgOpen() { return rec::S().dialog_open; }
+bool TextEntryOpen() { return false; }
+bool PictureMenuOpen() { return false; }
+bool ConfigPage2Open() { return false; }
+void ConfigPage1ApplyForQuit() { rec::Note("ConfigPage1ApplyForQuit"); }
+void DeleteOpenScreens() { rec::Note("DeleteOpenScreens"); }
+void DeleteLateScreens() { rec::Note("DeleteLateScreens"); }
+intptr_t OnCommand(uintptr_t wparam, intptr_t) {
+  rec::Note("OnCommand:" + std::to_string(wparam & 0xFFFF));
+  return 0;
+}
+void ToggleFullScreen() {
+  rec::Note("ToggleFullScreen");
+  rec::S().busy_at_toggle = g_Busy;
+}
+void PostClick() { rec::Note("PostClick"); }
+void EnableMenuBar(int on) {
+  rec::Note("EnableMenuBar:" + std::to_string(on));
+  g_MenuBarEnabled = on;
+}
+void RemoveMenuBar() { rec::Note("RemoveMenuBar"); }
+void OnKeyDown(uint32_t vk, uint32_t, uint32_t) { rec::Note("OnKeyDown:" + std::to_string(vk)); }
+void OnKeyUp(uint32_t vk, uint32_t, uint32_t) {
+  rec::Note("OnKeyUp:" + std::to_string(vk));
+  rec::S().guard_at_keyup = g_ImeKeyGuard;
+}
+void OnMouseMove(uintptr_t, int, int) { rec::Note("OnMouseMove"); }
+void OnLButtonDown(uintptr_t, int, int) { rec::Note("OnLButtonDown"); }
+void OnLButtonUp(uintptr_t, int, int) { rec::Note("OnLButtonUp"); }
+void OnLButtonDblClk(uintptr_t, int, int) { rec::Note("OnLButtonDblClk"); }
+void OnRButtonDown(uintptr_t, int, int) { rec::Note("OnRButtonDown"); }
+void OnRButtonUp(uintptr_t, int, int) { rec::Note("OnRButtonUp"); }
+void OnMButtonUp(uintptr_t, int, int) { rec::Note("OnMButtonUp"); }
+void OnMouseWheel(int keys, int delta, int x, int y) {
+  rec::Note("OnMouseWheel:" + std::to_string(keys) + "," + std::to_string(delta) + "," + std::to_string(x) + "," +
+            std::to_string(y));
+}
+bool FocusEditExists() { return rec::S().focus_edit; }
+void EditBoxOnChar(uint8_t c) { rec::Note("EditBoxOnChar:" + std::to_string(c)); }
+void EditBoxOnImeResult() { rec::Note("EditBoxOnImeResult"); }
+void EditBoxOnImeComposition() { rec::Note("EditBoxOnImeComposition"); }
+void EditBoxRefresh() { rec::Note("EditBoxRefresh"); }
+int PlaySoundFile(const char* path, int, int) {
+  if (path == nullptr) {
+    rec::Note("SoundSetup");
+    g_DsState = rec::S().ds_state;
+  }
+  return 1;
+}
+void InitWavePlayer(int which, int type) { rec::Note("InitWavePlayer:" + std::to_string(which) + "," + std::to_string(type)); }
+void DeleteSoundDevice() { rec::Note("DeleteSoundDevice"); }
+void UnduckBgm() { rec::Note("UnduckBgm"); }
+void UnduckVoiceSe() { rec::Note("UnduckVoiceSe"); }
+void StopVoice() { rec::Note("StopVoice"); }
+bool SoundChannelRunning(int channel) { return channel >= 0 && channel < 4 && rec::S().channel_running[channel]; }
+void StopSoundChannel(int channel) { rec::Note("StopSoundChannel:" + std::to_string(channel)); }
+bool VoicePlayerRunning() { return rec::S().voice_running; }
+void StopVoicePlayer() { rec::Note("StopVoicePlayer"); }
+void CloseWavePlayer(int type) { rec::Note("CloseWavePlayer:" + std::to_string(type)); }
+void ReleaseSoundChannels() { rec::Note("ReleaseSoundChannels"); }
+void ReleaseVoicePlayer() { rec::Note("ReleaseVoicePlayer"); }
+void ReleaseFileChannel() { rec::Note("ReleaseFileChannel"); }
+void ReleaseSoundDevice() { rec::Note("ReleaseSoundDevice"); }
+void CloseSaveFile() { rec::Note("CloseSaveFile"); }
