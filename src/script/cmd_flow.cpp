@@ -11,12 +11,13 @@ constexpr uint32_t kJumpCommandSize = 6;  // code and 32-bit target
 // inside the image; otherwise the replay has ended and false comes back (run live).
 bool TakeRecordedTarget(uint8_t type, uint32_t* target) {
   if (!RewindReplaying()) return false;
-  const RewindSnapshot* rec = RewindTakeTyped(type);
-  if (rec == nullptr) return false;
-  if (rec->script_offset >= g_ScriptSize) {
+  const RewindSnapshot* next = RewindPeekNext();
+  if (next != nullptr && next->type == type && next->script_offset >= g_ScriptSize) {
     RewindEndReplayEarly();
     return false;
   }
+  const RewindSnapshot* rec = RewindTakeTyped(type);
+  if (rec == nullptr) return false;
   *target = rec->script_offset;
   return true;
 }

@@ -186,6 +186,13 @@ RewindSnapshot* RewindRecordScene(uint8_t type, uint32_t script_offset) {
   return rec;
 }
 
+const RewindSnapshot* RewindPeekNext() {
+  if (!RewindReplaying()) return nullptr;
+  const int32_t next = g_RewindIndex + 1;
+  if (next < 0 || next > kRewindNewest) return nullptr;
+  return &g_RewindRing[next];
+}
+
 const RewindSnapshot* RewindTakeNext() {
   if (!RewindReplaying()) return nullptr;
   const int32_t next = g_RewindIndex + 1;
@@ -199,9 +206,8 @@ const RewindSnapshot* RewindTakeNext() {
 }
 
 const RewindSnapshot* RewindTakeTyped(uint8_t type) {
-  if (!RewindReplaying()) return nullptr;
-  const int32_t next = g_RewindIndex + 1;
-  if (next >= 0 && next <= kRewindNewest && g_RewindRing[next].type != type) {
+  const RewindSnapshot* next = RewindPeekNext();
+  if (next != nullptr && next->type != type) {
     RewindEndReplayEarly();
     return nullptr;
   }

@@ -107,6 +107,9 @@ RewindSnapshot* RewindRecordBare(uint8_t type, uint32_t script_offset);
 // ---- Taking (replay) ------------------------------------------------------------------------
 
 inline bool RewindReplaying() { return g_RewindIndex != kRewindLive; }
+// The record the next take would give, without taking it; nullptr in live play or when the
+// position would pass 39.
+const RewindSnapshot* RewindPeekNext();
 // Steps the replay position onto the next record and returns it. Taking record 39 ends the
 // replay (g_RewindIndex back to -2) once the record is handed out: the caller uses it and live
 // play follows. A position that would pass 39 ends the replay and gives nullptr (run live).
