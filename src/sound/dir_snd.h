@@ -64,7 +64,6 @@ class DirSnd {
   int Channel() const { return m_channel; }
 
  private:
-  struct FillResult;
   bool OpenOgg(const char* real_path);
   void CloseOgg();
   int PlayOgg(int plays);
@@ -72,19 +71,18 @@ class DirSnd {
   int PlayAdpcm(int plays);
   int PlayPcm(int plays);
   int StartPlay(int plays, int32_t volume);
-  void LayCopies(uint8_t* half, uint32_t from, int* plays);
+  void LayCopies(uint8_t* half, uint32_t n);
   void FillHalf(uint8_t* dst);
-  void FillOggHalf(uint8_t* dst);
-  void FillAdpcmHalf(uint8_t* dst);
+  void FillFromWork(uint8_t* dst);
   void FillPcmHalf(uint8_t* dst);
-  void FillCopiesHalf(uint8_t* dst);
+  void DecodeMore();
   uint32_t ConvertAdpcm(uint8_t* dst, uint32_t cap);
-  bool RefillHalf(uint32_t offset);
+  bool RestartSource();
+  void OnPosition(plat::SoundBuffer& buf);
   bool WaitCursorIn(uint32_t half_offset);
   bool WaitCursorPast(uint32_t length);
   void PumpOwnQueue();
   void PostEnd();
-  void WorkerExit();
   void Silence(uint8_t* p, uint32_t n) const;
   uint8_t SilenceByte() const;
 
