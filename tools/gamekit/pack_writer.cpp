@@ -125,7 +125,7 @@ Bytes CompositionTable(const std::vector<CompositionEntry>& entries, int64_t ann
     PutName(out, e.name, 16);
     PutName(out, e.base, 16);
     for (size_t k = 0; k < 3; ++k) PutName(out, k < e.overlays.size() ? e.overlays[k] : "", 16);
-    AppendU32(out, uint32_t(e.count < 0 ? int32_t(e.overlays.size()) : e.count));
+    AppendU32(out, uint32_t(e.count == kOverlayCountOfList ? int32_t(e.overlays.size()) : e.count));
   }
   return out;
 }

@@ -4,6 +4,7 @@
 //
 // Raw-bytes escapes (RawIafRecord, CgPackWriter::AddRawEntry) let tests write damaged files.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,12 +67,14 @@ class EvbPackWriter {
   std::vector<std::pair<std::string, Bytes>> entries_;
 };
 
-// One record of EVINFO.BIN. count < 0 takes overlays.size(); other values are written as given.
+// One record of EVINFO.BIN. count kOverlayCountOfList takes overlays.size(); any other value is
+// written as given (also out-of-range ones, for tests).
+constexpr int32_t kOverlayCountOfList = INT32_MIN;
 struct CompositionEntry {
   std::string name;
   std::string base;
   std::vector<std::string> overlays;
-  int32_t count = -1;
+  int32_t count = kOverlayCountOfList;
 };
 // announced: the record count written at the front (-1 = the number of entries).
 Bytes CompositionTable(const std::vector<CompositionEntry>& entries, int64_t announced = -1);
