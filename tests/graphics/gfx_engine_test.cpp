@@ -1,0 +1,179 @@
+// Engine construction over fixture packs: the packs and their path roots, the composition table
+// cap, the glyph caches and the device fallbacks with the EFFECT option.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "gamekit/pack_writer.h"
+#include "gfx_test_support.h"
+#include "shell/menu_strings.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> StPack() {
+  gamekit::CgPackWriter st;
+  st.AddImage("CH01", "CH01_M", gamekit::SolidImage(8, 8, 0x808080, true), 0, 0);
+  return st.Build();
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = gfxtest::MakeGameFolder();
+    gfxtest::SetGameGlobals(folder_);
+    savedDiscFolder_ = g_DiscFolder;
+  }
+  void TearDown() override {
+    g_DiscFolder = savedDiscFolder_;
+    g_Gfx = nullptr;
+    plat::GpuFailNextDeviceCreations(0);
+    std::filesystem::remove_all(folder_);
+  }
+  std::string folder_;
+  const char* savedDiscFolder_ = nullptr;
+};
+
+TEST_F(EngineTest, MissingEvbPackGivesNoEntriesOthersStillOpen) {
+  WriteFile(folder_ + "/CG/ST.CGF", StPack());
+  auto engine = gfxtest::MakeEngine();
+  EXPECT_EQ(engine->m_packs.m_evbCount, 0);
+  EXPECT_TRUE(engine->m_packs.m_evbDir.empty());
+  EXPECT_EQ(engine->m_packs.m_stCount, 2);
+  EXPECT_EQ(engine->m_packs.m_compCount, 0);
+  EXPECT_EQ(engine->m_packs.m_cacheCount, 0);
+  // The scene sets point at the arrays as built.
+  EXPECT_EQ(engine->m_sceneA.bg, &engine->m_bg[0]);
+  EXPECT_EQ(engine->m_sceneB.ch[2], &engine->m_chars[5]);
+  EXPECT_EQ(engine->m_planePtr[1], engine->m_planeB);
+}
+
+TEST_F(EngineTest, CompositionCountIsCappedByTheTableAndTheRecordsRead) {
+  std::vector<gamekit::CompositionEntry> entries(3100);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    entries[i] = {"EV" + std::to_string(i), "BASE", {"OV"}};
+  }
+  struct Case {
+    size_t records;
+    int64_t announced;
+    int32_t want;
+  };
+  const Case cases[] = {{3100, 5000, 3072}, {10, 5000, 10}, {10, 4, 4}, {10, -7, 10}};  // the count is unsigned
+  for (const Case& c : cases) {
+    std::vector<gamekit::CompositionEntry> part(entries.begin(), entries.begin() + c.records);
+    WriteFile(folder_ + "/CG/EVINFO.BIN", gamekit::CompositionTable(part, c.announced));
+    auto engine = gfxtest::MakeEngine();
+    EXPECT_EQ(engine->m_packs.m_compCount, c.want) << c.records << " of " << c.announced;
+  }
+}
+
+TEST_F(EngineTest, InstallFlagPicksThePathRoot) {
+  // Installed: "<install>CG\ST.CGF"; not installed: "<disc root>\<disc folder>\CG\ST.CGF".
+  const std::string install = folder_ + "/inst/";
+  const std::string disc = folder_ + "/disc";
+  WriteFile(install + "CG/ST.CGF", StPack());
+  WriteFile(disc + "/GAMEDISC/CG/ST.CGF", StPack());
+  g_DiscFolder = "GAMEDISC";
+  struct Case {
+    int32_t instCg;
+    bool installHasPack;
+    bool discHasPack;
+    int32_t want;
+  };
+  const Case cases[] = {{1, true, true, 2}, {1, false, true, 0}, {0, true, true, 2},
+                        {0, true, false, 0}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder_ + "/inst");
+    std::filesystem::remove_all(disc);
+    if (c.installHasPack) WriteFile(install + "CG/ST.CGF", StPack());
+    if (c.discHasPack) WriteFile(disc + "/GAMEDISC/CG/ST.CGF", StPack());
+    plat::ClearDirectoryCache();
+    g_InstCg = c.instCg;
+    std::snprintf(g_InstallDir, sizeof(g_InstallDir), "%s", install.c_str());
+    std::snprintf(g_DiscRoot, sizeof(g_DiscRoot), "%s", disc.c_str());
+    auto engine = gfxtest::MakeEngine();
+    EXPECT_EQ(engine->m_packs.m_stCount, c.want) << "CG installed " << c.instCg;
+  }
+}
+
+TEST_F(EngineTest, GlyphCacheFileIsTakenOnlyWhole) {
+  std::vector<uint8_t> whole(kGlyphCacheFileSize);
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = uint8_t(i * 7 + 1);
+  std::vector<uint8_t> shortFile(whole.begin(), whole.end() - 1);
+  WriteFile(folder_ + "/FCASH00.FNT", shortFile);
+  WriteFile(folder_ + "/FCASH01.FNT", whole);
+  auto engine = gfxtest::MakeEngine();
+  const GlyphCache& a = engine->m_glyphCaches[0];
+  const GlyphCache& b = engine->m_glyphCaches[1];
+  EXPECT_EQ(a.count, 0);
+  EXPECT_EQ(a.keys[0], 0);
+  EXPECT_EQ(a.pages[0], 0);
+  EXPECT_EQ(b.count, 512);
+  EXPECT_EQ(b.keys[5], whole[5]);
+  EXPECT_EQ(b.pages[3], whole[kGlyphKeyBytes + 3]);
+  EXPECT_EQ(b.pages[512 * 1024 - 1], whole.back());
+}
+
+std::string EffectLine(int v) {
+  char line[kOptionLineSize];
+  std::snprintf(line, sizeof(line), g_OptionFormats[kOptEffect], v, 0);
+  return line;
+}
+
+TEST_F(EngineTest, DeviceFallbacksAndTheEffectOption) {
+  struct Case {
+    int32_t effect;
+    int failures;
+    int32_t wantFlag;
+    plat::GpuPresenter wantPresenter;
+    int32_t wantEffect;
+  };
+  const Case cases[] = {
+      {1, 0, 1, plat::GpuPresenter::Accelerated, 1},
+      {0, 0, 1, plat::GpuPresenter::Software, 0},
+      {1, 1, 1, plat::GpuPresenter::Software, 0},
+      {1, 2, 2, plat::GpuPresenter::Software, 0},
+  };
+  for (const Case& c : cases) {
+    g_OptEffect = c.effect;
+    SetOption(kOptEffect, 1, 0);
+    plat::GpuFailNextDeviceCreations(c.failures);
+    auto engine = gfxtest::MakeEngine();
+    SCOPED_TRACE(c.failures);
+    EXPECT_EQ(g_DeviceFlag, c.wantFlag);
+    EXPECT_EQ(g_Device->Presenter(), c.wantPresenter);
+    EXPECT_EQ(g_OptEffect, c.wantEffect);
+    // The option line is rewritten only by a fallback.
+    EXPECT_EQ(std::string(g_OptionLines[kOptEffect]), EffectLine(c.failures > 0 ? 0 : 1));
+    EXPECT_EQ(g_TexUsage, kTexUsageDynamic);
+  }
+}
+
+TEST_F(EngineTest, NoDeviceAtAllEndsWithAFailureCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        plat::GpuFailNextDeviceCreations(3);
+        GfxEngine* e = new GfxEngine(plat::kMainWindow, 800, 600);
+        delete e;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kGfxFatalExitCode), "");
+}
+
+TEST_F(EngineTest, CreateAndDestroyThroughTheStartupCalls) {
+  ASSERT_TRUE(CreateGfxEngine());
+  EXPECT_NE(g_Gfx, nullptr);
+  EXPECT_FALSE(CreateGfxEngine());
+  EXPECT_EQ(g_Device->Width(), 800);
+  DestroyGfxEngine();
+  EXPECT_EQ(g_Gfx, nullptr);
+  EXPECT_EQ(g_Device, nullptr);
+}
+
+}  // namespace
