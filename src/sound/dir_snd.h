@@ -28,8 +28,6 @@
 
 constexpr uint32_t kChannelBufferBytes = 90112;
 constexpr uint32_t kChannelHalfBytes = 45056;
-constexpr uint32_t kSoundEndWparam = 0xFFFA;
-constexpr int kPlaysEndless = 255;
 
 class DirSnd {
  public:

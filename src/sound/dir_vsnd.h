@@ -37,7 +37,7 @@ class DirVSnd {
   int Play(int archive, uint32_t offset, int plays, int32_t volume);
   void Stop(int tag);
   void CloseEvents();
-  void CloseAcm() {}
+  void CloseAcm() {}  // clips need no converter
   void WaitBufferLock();
   void VoiceThread();
 

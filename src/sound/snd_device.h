@@ -9,6 +9,10 @@
 
 // Names of the format templates: kHz, bytes per sample and channels, two digits each.
 constexpr size_t kSoundPathMax = 260;
+// wparam of the end message of a channel or the voice player (lparam: the channel).
+constexpr uint32_t kSoundEndWparam = 0xFFFA;
+// The plays count that never ends.
+constexpr int kPlaysEndless = 255;
 
 class SndDevice {
  public:

@@ -1,0 +1,221 @@
+// The voice player: construction, clips, starting and stopping a clip.
+#include "sound/dir_vsnd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/queue.h"
+#include "shell/waits.h"
+#include "sound/sound_lock.h"
+
+DirVSnd* g_VoicePlayer = nullptr;
+
+DirVSnd::DirVSnd(SndDevice* device, plat::WindowHandle window, int channel)
+    : m_device(device), m_window(window), m_channel(channel) {
+  if (g_DsState == 1 && !SetFormat(44, 2, 1)) return;  // no buffer: no list either
+  m_wkBuffer.assign(kVoiceHalfBytes, 0);
+  ReadVoiceList("VOICE.LST", &m_list);
+  m_curArchive = -1;
+}
+
+DirVSnd::~DirVSnd() {
+  Stop(0);
+  CloseEvents();
+  CloseClip();
+  std::lock_guard<std::recursive_mutex> lock(SoundLock());
+  m_buffer.reset();
+}
+
+std::shared_ptr<plat::SoundBuffer> DirVSnd::Buffer() const {
+  std::lock_guard<std::recursive_mutex> lock(SoundLock());
+  return m_buffer;
+}
+
+int DirVSnd::SetFormat(int khz, int bytes, int channels) {
+  m_khz = khz;
+  m_bytes = bytes;
+  m_channels = channels;
+  std::shared_ptr<plat::SoundBuffer> fresh;
+  plat::PcmFormat format;
+  if (g_DsState == 1 && ReadFormatTemplate(khz, bytes, channels, &format)) {
+    fresh = plat::SoundBuffer::Create(format, kVoiceBufferBytes);
+  }
+  std::shared_ptr<plat::SoundBuffer> old;
+  {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    old = std::move(m_buffer);
+    m_buffer = fresh;
+  }
+  if (old) old->Stop();
+  return fresh ? 1 : 0;
+}
+
+void DirVSnd::WaitBufferLock() {
+  if (plat::CurrentThreadId() == m_thread.Id()) {
+    TakeBufferLock([this] { PumpOwnQueue(); });
+  } else {
+    TakeBufferLock([] { PumpMessages(); });
+  }
+}
+
+void DirVSnd::CloseEvents() {
+  m_stopEvent.reset();
+  m_posEvent.reset();
+}
+
+void DirVSnd::CloseClip() {
+  if (m_vfOpen) {
+    ov_clear(&m_vf);  // closes the archive through the callbacks
+  } else if (m_file) {
+    std::fclose(m_file);
+  }
+  m_vfOpen = false;
+  m_file = nullptr;
+  m_ogg.ClearWindow();
+  m_curArchive = -1;
+}
+
+bool DirVSnd::OpenClip(int archive, uint32_t offset) {
+  m_file = OpenVoiceArchive(m_list, archive);
+  if (!m_file) return false;
+  uint32_t length = 0;
+  if (!ReadClipLength(m_file, offset, &length)) {
+    CloseClip();
+    return false;
+  }
+  m_clipLength = length;
+  m_clipOffset = offset;
+  m_clipBase = offset + 4;
+  m_ogg.SetWindow(m_file, m_clipBase, m_clipLength);
+  if (m_ogg.Open(&m_vf) != 0) {
+    CloseClip();
+    return false;
+  }
+  m_vfOpen = true;
+  m_curArchive = static_cast<int8_t>(archive);
+  return true;
+}
+
+int DirVSnd::Play(int archive, uint32_t offset, int plays, int32_t volume) {
+  if (m_threadId.load()) Stop(0);  // one worker at a time
+  if (m_stopping || m_thread.Running()) return 0;
+  m_starting = 1;
+  auto fail = [this] {
+    CloseClip();
+    m_starting = 0;
+    return 0;
+  };
+  if (archive < 0 || archive >= VOICE_FILE_CNT) return fail();
+  m_srcEnd = 0;
+  m_stopRequested = false;
+  m_stopMessage = false;
+  if (archive != m_curArchive || offset != m_clipOffset || !m_vfOpen) {
+    CloseClip();
+    if (!OpenClip(archive, offset)) return fail();
+  }
+  vorbis_info* vi = ov_info(&m_vf, -1);
+  if (!vi || vi->channels < 1 || vi->channels > 2) return fail();
+  const int khz = static_cast<int>(vi->rate / 1000);
+  if (khz != m_khz || m_bytes != 2 || vi->channels != m_channels) SetFormat(khz, 2, vi->channels);
+  auto buf = Buffer();
+  if (!buf || m_wkBuffer.empty()) return fail();
+  m_endPosted = 0;
+  m_kind = 2;
+  int32_t end = 0;
+  m_workLen = static_cast<uint32_t>(
+      std::max(0, m_ogg.FillPcm(&m_vf, m_wkBuffer.data(), static_cast<int32_t>(kVoiceHalfBytes), &end)));
+  m_endState = 0;
+  m_streaming = end ? 0 : 1;
+  m_half = 1;
+  m_srcEnd = end ? 1 : 0;
+  m_workPos = 0;
+
+  TakeBufferLock([] { PumpMessages(); });
+  uint8_t *p1, *p2;
+  uint32_t n1, n2;
+  if (!buf->Lock(0, buf->Size(), &p1, &n1, &p2, &n2)) {
+    ReleaseBufferLock();
+    return fail();
+  }
+  std::memset(p1, 0, n1);
+  if (m_streaming) {
+    std::memcpy(p1, m_wkBuffer.data(), kVoiceHalfBytes);
+    m_workPos = kVoiceHalfBytes;
+  } else {
+    std::memcpy(p1, m_wkBuffer.data(), m_workLen);
+    m_workPos = m_workLen;
+  }
+  buf->Unlock(p1, n1, p2, n2);
+  ReleaseBufferLock();
+  if (!m_streaming) CloseClip();
+
+  buf->SetVolume(volume);
+  CloseEvents();
+  m_stopEvent = std::make_shared<plat::Event>();
+  m_posEvent = std::make_shared<plat::Event>();
+  bool ok;
+  if (m_streaming) {
+    const plat::NotifyPosition n[] = {
+        {plat::kNotifyStop, m_stopEvent}, {0, m_posEvent}, {kVoiceHalfBytes, m_posEvent}};
+    ok = buf->SetNotificationPositions(n);
+  } else {
+    const plat::NotifyPosition n[] = {{plat::kNotifyStop, m_stopEvent}, {m_workLen, m_posEvent}};
+    ok = buf->SetNotificationPositions(n);
+  }
+  if (!ok) return fail();
+  m_playsLeft = plays == kPlaysEndless ? kPlaysEndless : std::max(0, plays - 1);
+  buf->SetCurrentPosition(0);
+  if (!m_thread.Start([this] { VoiceThread(); })) return fail();
+  m_threadId = m_thread.Id();
+  if (plays == kPlaysEndless) {
+    buf->Play(true);
+  } else if (plays > 0) {
+    buf->Play(m_streaming != 0);
+  }
+  m_starting = 0;
+  return 1;
+}
+
+void DirVSnd::Stop(int /*tag*/) {
+  if (m_stopping) return;  // a handler dispatched by the Stop below
+  auto buf = Buffer();
+  if (!buf) return;
+  m_stopping = true;
+  m_stopRequested = true;
+  buf->SetVolume(-10000);
+  if (buf->IsPlaying()) {
+    TakeBufferLock([] { PumpMessages(); });
+    uint8_t *p1, *p2;
+    uint32_t n1, n2;
+    if (buf->Lock(0, buf->Size(), &p1, &n1, &p2, &n2)) {
+      std::memset(p1, 0, n1);
+      buf->Unlock(p1, n1, p2, n2);
+    }
+    ReleaseBufferLock();
+    const uint32_t start = plat::NowMs();
+    while (plat::NowMs() - start < 51) {
+      plat::Sleep(1);
+      PumpMessages();
+    }
+    buf->Stop();
+  }
+  const uint32_t start = plat::NowMs();
+  while (buf->IsPlaying() && plat::NowMs() - start < 200) {
+    buf->Stop();
+    PumpMessages();
+    plat::Sleep(1);
+  }
+  if (m_threadId.load()) {
+    const uint32_t id = m_thread.Id();
+    plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
+    while (!m_thread.Join(1)) {
+      PumpMessages();
+      plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
+    }
+    m_threadId = 0;
+  }
+  CloseEvents();
+  CloseClip();
+  m_stopping = false;
+}
