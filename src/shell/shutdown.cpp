@@ -118,10 +118,11 @@ QuitAnswer RequestQuit(QuitSource source) {
     g_ScriptQuitWait = 0;
     PostClick();
   }
-  if (g_GameMode == GameMode::kReading && g_Busy == 0) {
-    SetWaitTimer(0, WaitReason::kClickWait, 100);
-  } else if (g_GameMode == GameMode::kPictureMenu || idle_timeout) {
+  // Killing the idle timeout put back the mode from before it, so it is remembered here.
+  if (g_GameMode == GameMode::kPictureMenu || idle_timeout) {
     StartIdleTimer();
+  } else if (g_GameMode == GameMode::kReading && g_Busy == 0) {
+    SetWaitTimer(0, WaitReason::kClickWait, 100);
   }
   return QuitAnswer::kNo;
 }
