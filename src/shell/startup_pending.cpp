@@ -83,7 +83,12 @@ PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
 PENDING void EditBoxOnImeComposition() { Waiting("EditBoxOnImeComposition"); }
 PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
-PENDING int PlaySoundFile(const char*, int, int) { Waiting("PlaySoundFile"); return 1; }
+// Reports a usable device, so that a missing set-up never switches the player's sound options off.
+PENDING int PlaySoundFile(const char* path, int, int) {
+  Waiting("PlaySoundFile");
+  if (path == nullptr) g_DsState = 1;
+  return 1;
+}
 PENDING void InitWavePlayer(int, int) { Waiting("InitWavePlayer"); }
 PENDING void DeleteSoundDevice() { Waiting("DeleteSoundDevice"); }
 PENDING void UnduckBgm() { Waiting("UnduckBgm"); }

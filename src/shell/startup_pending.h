@@ -26,7 +26,7 @@
 // | OnKeyDown, OnKeyUp                        | keyboard input                | nothing                   |
 // | OnMouseMove ... OnMouseWheel              | mouse input routing           | nothing                   |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
-// | PlaySoundFile(nullptr, 0, 0)              | sound control (set-up)        | 1, g_DsState stays 0      |
+// | PlaySoundFile(nullptr, 0, 0)              | sound control (set-up)        | 1, g_DsState 1 (usable)   |
 // | InitWavePlayer, DeleteSoundDevice         | waveOut players, sound device | nothing                   |
 // | UnduckBgm, UnduckVoiceSe, StopVoice       | sound control                 | nothing                   |
 // | SoundChannelRunning/Stop, VoicePlayer*    | sound device, voice player    | false; nothing            |
