@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/window_headless.h"
 #include "platform/headless/internal.h"
 #include "platform/input.h"
 #include "platform/queue_internal.h"
@@ -197,7 +198,11 @@ void ImeCancel(uint64_t at) {
 
 void Activate(uint64_t at, uint32_t state, bool minimised) {
   Add(at, [=](uint64_t t) {
-    Post(t, kMainWindow, msg::kActivate, (state & 0xFFFF) | (minimised ? 0x10000u : 0u), 0);
+    Post(t, kMainWindow, msg::kActivate, (state & 0xFFFF) | (minimised ? 0x10000u : 0u), 0, [=] {
+      // The window's state follows the activation, as the desktop changes it.
+      SetWindowActive(state != kWaInactive);
+      SetWindowMinimized(minimised);
+    });
   });
 }
 

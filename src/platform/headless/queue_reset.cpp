@@ -4,6 +4,9 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/msgbox_headless.h"
+#include "platform/headless/system_headless.h"
+#include "platform/headless/window_headless.h"
 #include "platform/headless/internal.h"
 #include "platform/input.h"
 #include "platform/queue.h"
@@ -27,6 +30,9 @@ void Reset(uint64_t start_ms) {
   ResetInputState();
   detail::ResetPaintCount();
   detail::ResetStarveCount();
+  ResetWindow();
+  ResetMessageBoxes();
+  ClearShellOpenCalls();
 }
 
 uint64_t PaintCount() { return paint_count.load(); }
