@@ -6,7 +6,6 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/msgbox_headless.h"
 #include "platform/headless/system_headless.h"
-#include "platform/headless/window_headless.h"
 #include "platform/headless/internal.h"
 #include "platform/input.h"
 #include "platform/queue.h"
@@ -30,7 +29,6 @@ void Reset(uint64_t start_ms) {
   ResetInputState();
   detail::ResetPaintCount();
   detail::ResetStarveCount();
-  ResetWindow();
   ResetMessageBoxes();
   ClearShellOpenCalls();
 }
