@@ -156,4 +156,22 @@ bool WriteDummyPictures(const std::string& folder) {
          WriteBytes(prefix + "sdummy.iaf", DummyRecord(true, PackMode::Lzss));
 }
 
+Image BaseImage(int32_t width, int32_t height) {
+  Image image = GradientImage(width, height, 0x101838, 0x304878);
+  FillDisc(image, width * 3 / 4, height / 3, height / 5, 0x5060A0);
+  FillDisc(image, width * 3 / 4 + height / 20, height / 3 - height / 20, height / 6, 0x283870);
+  FillRect(image, 0, height * 5 / 6, width, height - height * 5 / 6, 0x182040);
+  for (int32_t i = 0; i < 12; ++i) {
+    FillDisc(image, (i * 149 + 37) % width, (i * 83 + 19) % (height / 2), 2, 0xE0E0F0);
+  }
+  return image;
+}
+
+bool WriteStartupPictures(const std::string& folder, int32_t width, int32_t height) {
+  const std::string prefix = folder.empty() ? "" : folder + "/";
+  return WriteDummyPictures(folder) &&
+         WriteBytes(prefix + "CG/BASE.IAF", IafRecordOf(BaseImage(width, height), 0, 0,
+                                                        PackMode::Lzss));
+}
+
 }  // namespace gamekit

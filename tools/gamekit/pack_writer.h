@@ -86,4 +86,9 @@ Bytes DummyRecord(bool small, PackMode mode = PackMode::Stored);
 // Writes both dummies into folder ("" = the current folder). False on a write failure.
 bool WriteDummyPictures(const std::string& folder);
 
+// The start-up picture "CG\BASE.IAF" of width x height: a dark blue gradient with soft shapes,
+// no text. WriteStartupPictures writes it (folder/CG must exist) and the two dummies.
+Image BaseImage(int32_t width, int32_t height);
+bool WriteStartupPictures(const std::string& folder, int32_t width = 800, int32_t height = 600);
+
 }  // namespace gamekit
