@@ -146,6 +146,11 @@ void WaveOutDevice::Reset() {
   Deliver(done);
 }
 
+bool WaveOutDevice::InQueue(const WaveHeader* header) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return header != nullptr && (header->flags & kWaveHdrInQueue) != 0;
+}
+
 bool WaveOutDevice::SetVolume(uint32_t volume) {
   std::lock_guard<std::mutex> lock(mutex_);
   volume_ = volume;

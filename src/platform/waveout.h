@@ -66,6 +66,8 @@ class WaveOutDevice {
   // False for a null, unprepared or already queued buffer.
   bool Write(WaveHeader* header);
   void Reset();
+  // The buffer is queued and not done yet (read under the device's lock).
+  bool InQueue(const WaveHeader* header) const;
   bool SetVolume(uint32_t volume);
   uint32_t GetVolume() const;
 
