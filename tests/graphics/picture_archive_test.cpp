@@ -369,3 +369,19 @@ TEST_F(PictureArchiveTest, UncachedNamesAndNoDummy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PictureArchiveTest, StartupPicturesLoadAtTheGameSize) {
+  ASSERT_TRUE(gamekit::WriteStartupPictures(dir_, 800, 600));
+  plat::ClearDirectoryCache();
+  OpenPacks();
+  EXPECT_EQ(Load("CG\\BASE"), gamekit::PictureBytes(gamekit::BaseImage(800, 600)).size());
+  EXPECT_EQ(Colour(), 0x101838u);
+  Load("CG\\vst01");  // the real small dummy: masked
+  EXPECT_EQ(w_.h2, 400u);
+  Load("BG\\none");
+  EXPECT_EQ(Load("BG\\none"), gamekit::PictureBytes(gamekit::DummyImage(false)).size());
+}
+
+}  // namespace
