@@ -159,3 +159,13 @@ extern GfxEngine* g_Gfx;
 // g_ScreenHeight), then its first reset. False when it exists already.
 bool CreateGfxEngine();
 void DestroyGfxEngine();
+
+// The same steps under the names the start-up sequence calls (gfx_engine_startup.cpp).
+bool GfxExists();
+bool GfxCreate(int width, int height);  // the engine only; GfxResetScene follows
+void GfxResetScene(const char* base_path);
+bool GfxResetDevice(int mode);
+void GfxRenderFrame();
+void GfxSetActivePanelNone();             // SetActivePanel(NULL)
+void GfxClearOverlay();
+void GfxDelete();                         // DestroyGfxEngine
