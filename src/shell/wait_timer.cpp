@@ -28,6 +28,7 @@ void SetWaitTimer(int kill, int32_t reason, uint32_t ms) {
     g_WaitTimer = plat::SetTimer(plat::kMainWindow, kWaitTimerId, ms) ? kWaitTimerId : 0;
     g_WaitInterval = ms;
     g_WaitReason = reason;
+    g_WaitReasonParked = WaitReason::kNone;  // a newly armed reason replaces a parked one
     g_GameModeBeforeWait = g_GameMode;
     if (!KeepsInput(reason)) g_GameMode = GameMode::kWaiting;
     return;

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/queue.h"
+#include "shell/startup.h"
 #include "shell/wait_timer.h"
 
 namespace {
@@ -24,6 +25,8 @@ int WaitTime(int wait, uint32_t value) {
     return 0;
   }
   const int32_t kind = static_cast<int32_t>(value);
+  // Once the program is quitting no wait holds it up: the caller ends at once.
+  if (g_Quitting) return 1;
   g_InputInterrupt = kind;
   for (;;) {
     StirRandom();
@@ -31,8 +34,12 @@ int WaitTime(int wait, uint32_t value) {
     plat::WaitForEventsOrMessage(nullptr, 0, 1);
     // A handler may wait itself; its wait must not take this one's deadline and kind with it.
     const uint32_t deadline = g_WaitDeadline;
-    PumpMessages();
+    const int pumped = PumpMessages();
     g_WaitDeadline = deadline;
+    if (pumped == 0 || g_Quitting) {
+      g_InputInterrupt = 0;
+      return 1;
+    }
     if (g_InputInterrupt != kInterruptNow) g_InputInterrupt = kind;
     if (!plat::TimeBefore(plat::NowMs(), g_WaitDeadline)) {
       g_InputInterrupt = 0;
@@ -49,7 +56,11 @@ int PumpMessages() {
   plat::Message m;
   if (!plat::PeekMessage(&m, 0, 0, false)) return 1;
   for (;;) {
-    if (!plat::GetMessage(&m)) return 0;
+    if (!plat::GetMessage(&m)) {
+      // The quit message belongs to the main loop: put it back for it to find.
+      plat::PostQuitMessage(static_cast<int>(m.wparam));
+      return 0;
+    }
     plat::DispatchMessage(m);
     if (!plat::PeekMessage(&m, 0, 0, false)) return 1;
   }

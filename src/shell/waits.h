@@ -9,10 +9,12 @@
 // deadline while pumping messages; value is the kind of early end (1 and 2: an input handler set
 // g_InputInterrupt to 99; 3: g_EffectState 4; 4: g_EffectState 2; others: none). Returns 1 when
 // it ended early, 0 at the deadline. A wait nested inside a handler leaves the outer wait's
-// deadline and kind as they were.
+// deadline and kind as they were. While the program quits (g_Quitting) or once the quit message
+// has come, a wait returns 1 at once.
 int WaitTime(int wait, uint32_t value);
 
-// Dispatches every waiting message. 1 when the queue is empty, 0 when it took the quit message.
+// Dispatches every waiting message. 1 when the queue is empty, 0 when it took the quit message
+// (which it posts again, so the main loop still ends).
 int PumpMessages();
 
 // 1 when a mouse button message of the main window was waiting; the mouse messages found are

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "shell/startup.h"
 #include "script/script_fixture.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 constexpr uint32_t kSetInterrupt = plat::msg::kUser + 1;
 constexpr uint32_t kSetEffect = plat::msg::kUser + 2;
 constexpr uint32_t kNestedWait = plat::msg::kUser + 3;
+constexpr uint32_t kQuitNow = plat::msg::kUser + 4;
 int g_dispatched_mouse = 0;
 int g_passes = 0;
 
@@ -20,6 +22,9 @@ intptr_t WaitWindowProc(plat::WindowHandle w, uint32_t id, uintptr_t wp, intptr_
       return 0;
     case kSetEffect:
       g_EffectState = static_cast<int32_t>(wp);
+      return 0;
+    case kQuitNow:
+      plat::PostQuitMessage(5);
       return 0;
     case kNestedWait:  // a handler that waits itself, as an effect started by a click would
       WaitTime(0, static_cast<uint32_t>(wp));
@@ -155,6 +160,25 @@ TEST_F(WaitTest, PumpDispatchesEverythingAndReportsTheQuitMessage) {
   EXPECT_EQ(g_dispatched_mouse, 2);
   plat::PostQuitMessage(0);
   EXPECT_EQ(PumpMessages(), 0);
+}
+
+TEST_F(WaitTest, AQuitTakenInsideAWaitEndsItAndIsLeftForTheMainLoop) {
+  WaitTime(0, 1000);
+  At(100, kQuitNow);
+  EXPECT_EQ(WaitTime(1, 0), 1);
+  EXPECT_LT(plat::NowMs(), 1000u);
+  plat::Message m;
+  EXPECT_FALSE(plat::GetMessage(&m)) << "the pump put the quit message back";
+  EXPECT_EQ(m.wparam, 5u);
+}
+
+TEST_F(WaitTest, NoWaitHoldsUpAProgramThatQuits) {
+  g_Quitting = 1;
+  const uint32_t start = plat::NowMs();
+  WaitTime(0, 5000);
+  EXPECT_EQ(WaitTime(1, 0), 1);
+  EXPECT_EQ(plat::NowMs(), start);
+  g_Quitting = 0;
 }
 
 }  // namespace
