@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kJumpCommandSize = 6;  // code and 32-bit target
-
 // During a replay: the recorded target when the next record is of this type and its offset lies
 // inside the image; otherwise the replay has ended and false comes back (run live).
 bool TakeRecordedTarget(uint8_t type, uint32_t* target) {
@@ -35,6 +33,7 @@ void SkipConditionList() {
   }
 }
 
+// The jump that follows a conditional: its code and 32-bit target, 6 bytes.
 void SkipJump() {
   ScriptReadU16();
   ScriptReadU32();

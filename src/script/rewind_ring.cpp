@@ -8,8 +8,7 @@ RewindLinks g_RewindLinks;
 namespace {
 
 // Field offsets of the record layout.
-constexpr size_t kOffScript = 0;
-constexpr size_t kOffBg = 4;
+constexpr size_t kOffBg = 4;  // after the u32 script offset
 constexpr size_t kOffSlots = 20;
 constexpr size_t kOffSlotPos = 68;
 constexpr size_t kOffItemCount = 80;
