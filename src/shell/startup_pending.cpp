@@ -22,14 +22,6 @@ void Waiting(const char* name) {
 
 }  // namespace
 
-PENDING bool GfxExists() { return false; }
-PENDING bool GfxCreate(int, int) { Waiting("GfxCreate"); return false; }
-PENDING void GfxResetScene(const char*) { Waiting("GfxResetScene"); }
-PENDING bool GfxResetDevice(int) { Waiting("GfxResetDevice"); return true; }
-PENDING void GfxRenderFrame() { Waiting("GfxRenderFrame"); }
-PENDING void GfxSetActivePanelNone() { Waiting("GfxSetActivePanelNone"); }
-PENDING void GfxClearOverlay() { Waiting("GfxClearOverlay"); }
-PENDING void GfxDelete() { Waiting("GfxDelete"); }
 
 PENDING void ScreenLayerCreate() { Waiting("ScreenLayerCreate"); }
 PENDING void ScreenLayerDelete() { Waiting("ScreenLayerDelete"); }

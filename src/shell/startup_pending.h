@@ -8,11 +8,6 @@
 //
 // | call / state                              | owner                         | stand-in answer           |
 // |-------------------------------------------|-------------------------------|---------------------------|
-// | GfxExists, GfxCreate(w, h)                | graphics engine (construction)| no engine, create false   |
-// | GfxResetScene(path), GfxRenderFrame       | graphics engine               | nothing                   |
-// | GfxResetDevice(mode)                      | graphics engine (reset)       | true (nothing to restore) |
-// | GfxSetActivePanelNone, GfxClearOverlay    | graphics engine               | nothing                   |
-// | GfxDelete                                 | graphics engine               | nothing                   |
 // | ScreenLayerCreate, ScreenLayerDelete      | screen text layer             | nothing                   |
 // | MakeCgPath, ScriptShowCg                  | picture paths and display     | path = name; nothing      |
 // | IsClientVisible, Repaint, MessageWindowOpen| message window               | 1; nothing; false         |
