@@ -215,13 +215,12 @@ const RewindSnapshot* RewindTakeTyped(uint8_t type) {
 
 void RewindEndReplayEarly() {
   if (!RewindReplaying()) return;
-  int32_t last = g_RewindIndex;
-  if (last > kRewindNewest) last = kRewindNewest;
-  if (last < -1) last = -1;
+  const int32_t last = g_RewindIndex;
   g_RewindIndex = kRewindLive;
+  // A position outside the ring (saved data) names no replayed stretch: nothing is dropped.
+  if (last < -1 || last >= kRewindNewest) return;
   const int keep = last + 1;  // records 0..last were replayed
   const int drop = kRewindRingSize - keep;
-  if (drop == 0) return;
   std::memmove(&g_RewindRing[drop], &g_RewindRing[0], sizeof(RewindSnapshot) * keep);
   for (int i = 0; i < drop; ++i) Clear(&g_RewindRing[i]);
 }

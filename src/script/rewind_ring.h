@@ -118,5 +118,6 @@ const RewindSnapshot* RewindTakeNext();
 // the replay early and gives nullptr: the caller runs the command live.
 const RewindSnapshot* RewindTakeTyped(uint8_t type);
 // Ends a replay whose path left the recorded one: the records not yet replayed are dropped (the
-// ones replayed move up so that the last taken is record 39) and live play follows.
+// ones replayed move up so that the last taken is record 39) and live play follows. A position
+// outside -1..38 only ends the replay.
 void RewindEndReplayEarly();

@@ -171,11 +171,16 @@ TEST_F(RewindRingTest, TakingWalksToTheNewestRecordAndEndsTheReplayThere) {
   EXPECT_EQ(g_RewindIndex, kRewindLive) << "taking record 39 ends the replay";
   EXPECT_FALSE(RewindReplaying());
 
-  // A position that would pass 39 ends the replay and hands out nothing.
+  // A position that would pass 39, or one outside the ring (saved data), ends the replay, hands
+  // out nothing and leaves the records alone.
   for (int32_t bad : {39, 1000, -5}) {
     g_RewindIndex = bad;
     EXPECT_EQ(RewindTakeNext(), nullptr) << bad;
     EXPECT_EQ(g_RewindIndex, kRewindLive);
+    g_RewindIndex = bad;
+    EXPECT_EQ(RewindTakeTyped(0x55), nullptr) << bad;
+    EXPECT_EQ(g_RewindIndex, kRewindLive);
+    for (int i = 0; i < kRewindRingSize; ++i) ASSERT_EQ(g_RewindRing[i].speaker, static_cast<uint32_t>(i));
   }
 }
 
