@@ -69,8 +69,8 @@ struct RewindSnapshot {
 extern RewindSnapshot g_RewindRing[kRewindRingSize];  // 0 oldest, 39 newest
 // g_RewindIndex (script_state.h): kRewindLive, else the index of the record last taken.
 
-// The subsystems that own the scene fills its part of a new record. An empty entry leaves the
-// fields zero. Names go in through RewindCopyName.
+// Each subsystem that owns part of the scene fills its fields of a new record; an empty entry
+// leaves them zero. Names go in through RewindCopyName.
 struct RewindLinks {
   void (*capture_pictures)(RewindSnapshot* rec) = nullptr;  // background, slots, full-screen picture
   void (*capture_effects)(RewindSnapshot* rec) = nullptr;   // colour-effect table and count
