@@ -3,6 +3,7 @@
 
 #include "platform/input.h"
 #include "platform/queue.h"
+#include "platform/window.h"
 
 namespace plat {
 namespace {
@@ -86,6 +87,7 @@ void SetMenuBar(const std::vector<Menu>& menus) {
   s.menus = menus;
   s.has_bar = true;
   Changed();
+  UpdateMenuStrip();
 }
 
 void RemoveMenuBar() {
@@ -94,6 +96,7 @@ void RemoveMenuBar() {
   s.menus.clear();
   s.has_bar = false;
   Changed();
+  UpdateMenuStrip();
 }
 
 bool HasMenuBar() { return State().has_bar; }
@@ -171,6 +174,7 @@ int MenuBarHeight() {
 void SetMenuStripVisible(bool visible) {
   State().strip_visible = visible;
   Changed();
+  UpdateMenuStrip();
 }
 
 bool IsMenuOpen() { return State().open >= 0; }
@@ -231,6 +235,18 @@ bool MenuKey(uint32_t vk) {
     default:
       return true;  // the open menu takes every key
   }
+}
+
+bool HighlightItem(int index) {
+  MenuState& s = State();
+  if (s.open < 0 || index < 0 || index >= static_cast<int>(s.menus[s.open].items.size())) return false;
+  if (!Selectable(s.menus[s.open].items[index])) return false;
+  if (s.highlight != index) {
+    s.highlight = index;
+    NotifySelect();
+    Changed();
+  }
+  return true;
 }
 
 bool ChooseHighlighted() {

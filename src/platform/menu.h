@@ -64,6 +64,8 @@ void SetMenuStripVisible(bool visible);  // the window hides the strip in full s
 bool IsMenuOpen();
 int OpenMenuPosition();      // -1 when closed
 int HighlightedItem();       // index in the open menu, -1 for none
+// Highlights item `index` of the open menu (kMenuSelect) when it is an enabled item.
+bool HighlightItem(int index);
 // Opens menu `position` (kEnterMenuLoop, kInitMenuPopup, kMenuSelect) unless it is greyed.
 bool OpenMenu(int position);
 // Keyboard navigation inside the loop: left/right change menus, up/down move over enabled items,

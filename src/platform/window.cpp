@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/headless/window_headless.h"
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/queue.h"
 #include "platform/codepage.h"
 #include "platform/sdl/sdl_window.h"
@@ -49,11 +50,13 @@ void OnDestroyed(WindowHandle window) {
   if (window == kMainWindow) DestroyMainWindow();
 }
 
+int StripOf(const Model& m) { return m.full_screen ? 0 : MenuBarHeight(); }
+
 void DefaultPresent(Model& m) {
   if (m.full_screen)
     m.present = FitGameArea(m.game_w, m.game_h, m.client_w, m.client_h);
   else
-    m.present = PresentRect{0, kMenuStripReserve, m.game_w, m.game_h};
+    m.present = PresentRect{0, StripOf(m), m.game_w, m.game_h};
 }
 
 }  // namespace
@@ -75,7 +78,7 @@ bool CreateMainWindow(const char* title_cp932, int game_width, int game_height, 
   Model& m = g_model;
   if (m.exists || game_width <= 0 || game_height <= 0) return false;
   std::string title = title_cp932 ? title_cp932 : "";
-  int client_h = game_height + kMenuStripReserve;
+  int client_h = game_height + (MenuBarHeight());
   if (Sdl()) {
     int px = x, py = y;
     if (!sdl::CreateWindow(Cp932ToUtf8(title), game_width, client_h, &px, &py)) return false;
@@ -211,7 +214,7 @@ void SetFullScreen(bool on) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   Model& m = g_model;
   if (!m.exists || m.full_screen == on) return;
-  int w = m.game_w, h = m.game_h + kMenuStripReserve;
+  int w = m.game_w, h = m.game_h + (on ? 0 : MenuBarHeight());
   if (Sdl()) {
     sdl::SetFullScreen(on, &w, &h);
   } else if (on) {
@@ -220,6 +223,23 @@ void SetFullScreen(bool on) {
   }
   m.full_screen = on;
   m.client_w = w;
+  m.client_h = h;
+  DefaultPresent(m);
+}
+
+int MenuStripReserve() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.exists ? StripOf(g_model) : 0;
+}
+
+void UpdateMenuStrip() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Model& m = g_model;
+  if (!m.exists || m.full_screen) return;
+  int h = m.game_h + StripOf(m);
+  if (h == m.client_h) return;
+  if (Sdl()) sdl::ResizeClient(m.game_w, h);
+  m.client_w = m.game_w;
   m.client_h = h;
   DefaultPresent(m);
 }

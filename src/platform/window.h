@@ -1,6 +1,7 @@
-// The one game window: its client area is the game area (the menu strip above it reserves
-// kMenuStripReserve pixels, 0 for now), title, position, visibility, activation, desktop full
-// screen, the display facts of the desktop, the screen saver and the cursor.
+// The one game window: its client area is the game area with the menu strip above it in windowed
+// mode (menu.h, menu_strip.h: the strip's height while a bar is installed, none in full screen),
+// title, position, visibility, activation, desktop full screen, the display facts of the desktop,
+// the screen saver and the cursor.
 //
 // Coordinates:
 //  - Window positions (CreateMainWindow, MoveMainWindow, GetMainWindowPosition, kMove) are the
@@ -25,7 +26,10 @@
 
 namespace plat {
 
-constexpr int kMenuStripReserve = 0;
+// Height the menu strip takes above the game area now (0 in full screen or without a bar).
+int MenuStripReserve();
+// The bar came or went: the windowed client area grows or shrinks by the strip's height.
+void UpdateMenuStrip();
 constexpr int kWindowPosCentered = -0x7FFF;  // x or y for CreateMainWindow: centred on the desktop
 
 struct DisplayMode {

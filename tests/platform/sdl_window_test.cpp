@@ -167,7 +167,7 @@ TEST_F(SdlWindowTest, WindowHasTheGameSizeAndTitle) {
   int w = 0, h = 0;
   SDL_GetWindowSize(sdl::MainSdlWindow(), &w, &h);
   EXPECT_EQ(w, 800);
-  EXPECT_EQ(h, 600 + kMenuStripReserve);
+  EXPECT_EQ(h, 600 + MenuStripReserve());
   EXPECT_STREQ(SDL_GetWindowTitle(sdl::MainSdlWindow()), "物語");
   EXPECT_TRUE(IsMainWindowVisible());
   DisplayMode desk = GetDesktopMode();

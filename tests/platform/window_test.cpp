@@ -36,7 +36,7 @@ TEST_F(WindowTest, LifecycleOfShowMinimiseRestoreAndMove) {
   int w = 0, h = 0;
   GetClientSize(&w, &h);
   EXPECT_EQ(w, 800);
-  EXPECT_EQ(h, 600 + kMenuStripReserve);
+  EXPECT_EQ(h, 600 + MenuStripReserve());
   GamePoint pos = GetMainWindowPosition();
   EXPECT_EQ(pos.x, (1024 - 800) / 2);
   EXPECT_EQ(pos.y, (768 - 600) / 2);
@@ -87,7 +87,7 @@ TEST_F(WindowTest, FullScreenFillsTheDesktopAndFitsTheGameArea) {
   ASSERT_TRUE(CreateMainWindow("t", 800, 600, 0, 0));
   PresentRect r = GetPresentTransform();
   EXPECT_EQ(r.x, 0);
-  EXPECT_EQ(r.y, kMenuStripReserve);
+  EXPECT_EQ(r.y, MenuStripReserve());
   EXPECT_EQ(r.w, 800);
   EXPECT_EQ(r.h, 600);
 

@@ -24,4 +24,8 @@ bool GpuWindowAttached();
 bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fit,
                         GpuPresenter presenter);
 
+// Shows the last frame again with the menu strip and its open menu as they are now (after the
+// menu changed between frames). Nothing before the first frame.
+void GpuRefreshWindow();
+
 }  // namespace plat

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/menu.h"
+#include "platform/menu_strip.h"
+#include "platform/sdl/gpu_present.h"
 #include "platform/message.h"
 #include "platform/queue.h"
 #include "platform/codepage.h"
@@ -20,6 +23,7 @@ namespace {
 std::atomic<uint32_t> g_wake_type{0};
 DoubleClickTracker g_clicks;
 bool g_composing = false;
+bool g_alt_alone = false;
 
 bool KeyHeld(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
@@ -36,7 +40,15 @@ GamePoint ToGame(int x, int y) {
   return p;
 }
 
+// The menu strip and its open menu take the mouse first; the window shows their new state.
+bool ToMenu(MenuMouseKind kind, int x, int y) {
+  if (!MenuMouse(kind, x, y)) return false;
+  GpuRefreshWindow();
+  return true;
+}
+
 void OnMotion(const SDL_MouseMotionEvent& m) {
+  if (ToMenu(MenuMouseKind::Move, m.x, m.y)) return;
   GamePoint p = ToGame(m.x, m.y);
   Post(msg::kMouseMove, MouseButtonWord(), MakeXY(p.x, p.y));
 }
@@ -60,8 +72,21 @@ void OnButton(const SDL_MouseButtonEvent& b) {
     default:
       return;  // side buttons are not game buttons
   }
-  GamePoint p = ToGame(b.x, b.y);
   bool down = b.state == SDL_PRESSED;
+  if (b.button == SDL_BUTTON_LEFT &&
+      ToMenu(down ? MenuMouseKind::LeftDown : MenuMouseKind::LeftUp, b.x, b.y)) {
+    SetKeyDown(vk, down);
+    return;
+  }
+  if (IsMenuOpen()) {  // other buttons close the open menu and go no further
+    if (down) {
+      CloseMenu();
+      GpuRefreshWindow();
+    }
+    SetKeyDown(vk, down);
+    return;
+  }
+  GamePoint p = ToGame(b.x, b.y);
   SetKeyDown(vk, down);
   uint32_t id = down_id + (down ? 0 : 1);  // down, up, double-click follow each other per button
   if (down && g_clicks.Press(b.button, b.timestamp, p.x, p.y)) id = down_id + 2;
@@ -89,6 +114,25 @@ void OnKey(const SDL_KeyboardEvent& k) {
   if (key.vk == 0) return;
   bool down = k.state == SDL_PRESSED;
   bool was_down = k.repeat != 0 || KeyHeld(key.state_vk);
+  // Alt pressed and released with no other key between opens the menu.
+  if (key.vk == kVkMenu) {
+    if (down && !was_down) g_alt_alone = true;
+    if (!down && g_alt_alone) {
+      g_alt_alone = false;
+      SetKeyDown(key.state_vk, false);
+      MenuAltTapped();
+      GpuRefreshWindow();
+      if (IsMenuOpen()) return;
+    }
+  } else if (down) {
+    g_alt_alone = false;
+  }
+  if (IsMenuOpen() && key.vk != kVkMenu) {  // the open menu takes the keys
+    SetKeyDown(key.state_vk, down);
+    if (down) MenuKeyDown(static_cast<uint32_t>(key.vk));
+    GpuRefreshWindow();
+    return;
+  }
   SetKeyDown(key.state_vk, down);
   bool alt = KeyHeld(kVkMenu);
   uint32_t data = MakeKeyData(key, down, was_down, alt);

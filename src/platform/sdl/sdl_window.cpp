@@ -142,6 +142,10 @@ void SetFullScreen(bool on, int* w, int* h) {
   SDL_GetWindowSize(g_window, w, h);
 }
 
+void ResizeClient(int w, int h) {
+  if (g_window) SDL_SetWindowSize(g_window, w, h);
+}
+
 std::vector<DisplayMode> DisplayModes() {
   std::vector<DisplayMode> modes;
   if (!EnsureVideo()) return modes;

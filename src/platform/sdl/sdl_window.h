@@ -26,6 +26,7 @@ void Restore();
 bool Move(int x, int y);
 // w, h: the drawable size afterwards.
 void SetFullScreen(bool on, int* w, int* h);
+void ResizeClient(int w, int h);
 
 std::vector<DisplayMode> DisplayModes();
 DisplayMode DesktopMode();
