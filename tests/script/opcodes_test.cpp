@@ -62,7 +62,9 @@ TEST_F(OpcodesTest, EveryCodeReadsExactlyTheOperandsTheAssemblerWrites) {
       if (g_ResumeOp == 0) break;
     }
     EXPECT_EQ(g_ScriptPc, b.LabelOffset(next));
-    if (IsStopCode(code)) EXPECT_EQ(g_ResumeOp, 0u);
+    if (IsStopCode(code)) {
+      EXPECT_EQ(g_ResumeOp, 0u);
+    }
   }
 }
 
