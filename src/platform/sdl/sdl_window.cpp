@@ -85,6 +85,27 @@ bool EnsureVideo() {
 
 SDL_Window* MainSdlWindow() { return g_window; }
 
+// The window's icon, drawn here: a deep blue disc with a pale crescent on a clear ground.
+static void SetIcon(SDL_Window* window) {
+  constexpr int kSide = 32;
+  uint32_t pixels[kSide * kSide];
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const float dx = x - 15.5f, dy = y - 15.5f;
+      const float cx = x - 20.0f, cy = y - 11.0f;
+      uint32_t p = 0;
+      if (dx * dx + dy * dy <= 15.0f * 15.0f) p = 0xFF1E2A6Eu;
+      if (dx * dx + dy * dy <= 10.5f * 10.5f && cx * cx + cy * cy > 9.0f * 9.0f) p = 0xFFF2E6B8u;
+      pixels[y * kSide + x] = p;
+    }
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kSide, kSide, 32, kSide * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
+  SDL_FreeSurface(icon);
+}
+
 bool CreateWindow(const std::string& title_utf8, int w, int h, int* x, int* y) {
   if (!EnsureVideo() || g_window) return false;
   int px = *x == kWindowPosCentered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : *x;
@@ -94,6 +115,7 @@ bool CreateWindow(const std::string& title_utf8, int w, int h, int* x, int* y) {
     fprintf(stderr, "window: %s\n", SDL_GetError());
     return false;
   }
+  SetIcon(g_window);
   SDL_GetWindowPosition(g_window, x, y);
   GpuAttachWindow(g_window);  // the graphics device presents here from now on
   return true;
