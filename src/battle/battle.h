@@ -3,8 +3,7 @@
 // six script commands.
 //
 // Pieces:
-//   battle_rules.h     the tables, the battle state, DrawOutcome, IsWin, points, damage, the
-//                      stepper (BattleInit, BattleStep, BattleStateToFrame), BattleReset, and the
-//                      links to the HP bar, the action panel and the other subsystems
-//   battle_commands.h  the script commands 230 to 235 and the resume code 232
+//   battle_rules.h     BattleInit, BattleStep, BattleStateToFrame, DrawOutcome, IsWin, points,
+//                      damage, the tables and the saved counters
+//   battle_commands.h  the commands 230 to 235
 #pragma once

@@ -1,3 +1,7 @@
 // Save data and persistent records: the options file and its writer, the flag files of seen
 // pictures, scenario flags and read messages, the slot and quick-save files and their records.
+//
+// Pieces:
+//   options.h   ReadOptionFile, SetOption, OptionKey, g_OptionLines, the option globals
+//   flags.h     LoadFlags, SaveDataFlags, SaveMessFlags, MarkCgSeen and the flag blocks
 #pragma once

@@ -5,5 +5,13 @@
 //
 // Pieces:
 //   command.h            the handler contract, stream readers and the variable accessor
+//   image.h              the scenario image, the read position, the call stack, condition lists
+//   interpreter.h        ScriptRun, the resume slot, the stop flag and the script lock
+//   script_state.h       state shared with play control, rewind and the screens; the skip test
+//   cmd_frame.h          stop codes, ignored and empty codes, 71 and the resting point 92
+//   cmd_flow.h           jumps, call and return, the conditional and the switch
+//   cmd_vars.h           arithmetic, random numbers, maximum and top two, flags, visit counts, getters
+//   vars.h               visit counters and the values the scenario reads back
+//   rewind_ring.h        RewindSnapshot, the ring of 40, recording and taking records in a replay
 //   commands_pending.h   the command codes whose handlers only read their operands for now
 #pragma once

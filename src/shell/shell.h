@@ -4,12 +4,21 @@
 // the shared utilities.
 //
 // Pieces (one header each):
-//   game_state.h     GameMode, WaitReason, g_GameMode, g_WaitReason, g_Busy and the shell's globals
-//   wait_timer.h     SetWaitTimer, OnTimer, StartIdleTimer
-//   waits.h          WaitTime, PumpMessages, PollClick
-//   utilities.h      ZeroMem, CopyMem, Random, ScaleVolume, the double-byte string helpers,
-//                    ExpandMessageVars, the cursor stack, CopyFileWritable and the small tables
-//   pack_decoder.h   PackDecoder: run-length, stored and LZSS data behind a size word
-//   text_file.h      TextFile: CR LF text files read and written line by line
-//   menu_strings.h   ReadMenuStrings and the globals of the system strings file
+//   startup.h          WinMain: the first stage, the message loop and the teardown; the font check
+//   init_game.h        InitGame with its defaults, the scenario buffer
+//   startup_pending.h  calls into subsystems still to come, with their waiting stand-ins
+//   cpu_check.h        the processor test of the first stage
+//   display_modes.h    the full-screen mode list, the chosen size and the stretch ratio
+//   shutdown.h         QuitApp, ReleaseScreens, ReleaseSubsystems and the quit question
+//   wndproc.h          WndProc: every window message to its handler
+//   window_handlers.h  geometry, activation, paint, the input-method routing, the end-of-sound messages
+//   game_state.h       GameMode, WaitReason, g_GameMode, g_WaitReason, g_Busy and the shell's hook table
+//   wait_timer.h       SetWaitTimer, OnTimer, StartIdleTimer
+//   waits.h            WaitTime, PumpMessages, PollClick
+//   menu_resources.h   menu resource 300, its trimming, accelerator table 100
+//   menu_strings.h     ReadMenuStrings and the globals of the system strings file
+//   pack_decoder.h     PackDecoder: run-length, stored and LZSS data behind a size word
+//   text_file.h        TextFile: CR LF text files read and written line by line
+//   utilities.h        ZeroMem, CopyMem, Random, ScaleVolume, the double-byte string helpers,
+//                      ExpandMessageVars, the cursor stack, CopyFileWritable and the small tables
 #pragma once
