@@ -1,4 +1,18 @@
 // The graphics engine: the one GfxEngine (device, frame rendering, loss and reset), the picture
 // classes, picture archives and packs with their cache, composition, transitions, shakes,
 // slides, colour tone effects, image filters and BMP screenshots.
+//
+// Pieces:
+//   gfx_engine.h           GfxEngine with its members, construction and the first reset
+//   gfx_device.h           the device globals and the creation with its fallbacks
+//   frame.h                RenderFrame and the frame's layer order, the active panel
+//   sprite_base.h          SpriteBase;  sprite.h  Sprite;  ordered_sprite.h  OrderedSprite
+//   scene_set.h            SceneSet;  text_style.h  TextStyle and TextRecord
+//   texture_helpers.h      textures from BMP and DDS images, masks, blits, SaveAsDds
+//   bmp_image.h, dds_image.h   the images in memory, read bounded
+//   picture_archive.h      the packs, LoadIaf and its fallbacks
+//   image_cache.h          the packed-record cache
+//   composition.h          LoadImageComposed with "CG\EVINFO.BIN", ComposeMasked
+//   picture_names.h        the system picture names, g_SystemImage, g_LastImageName
+//   gfx_engine_pictures.h  the work image, dimming, CheckMouseClick
 #pragma once
