@@ -20,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/startup_pending.h"
 #include "shell/utilities.h"
+#include "sound/sound_control.h"
 
 uint8_t* g_ScenarioBuf = nullptr;
 uint32_t g_ScenarioSize = 0;

@@ -8,10 +8,12 @@
 #include "platform/queue.h"
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
+#include "shell/sound_calls.h"
 #include "shell/startup.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "sound/sound_control.h"
 
 namespace {
 
@@ -75,7 +77,6 @@ void ReleaseSubsystems() {
   ReleaseSoundChannels();
   if (GfxExists()) GfxDelete();
   ReleaseVoicePlayer();
-  ReleaseFileChannel();
   ReleaseSoundDevice();
 }
 

@@ -21,6 +21,7 @@
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "sound/sound_control.h"
 
 uintptr_t g_Instance = 0;
 int32_t g_Running = 0;
@@ -150,6 +151,7 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   plat::ShowMainWindow();
   plat::SendMessage(g_MainWnd, plat::msg::kPaint, 0, 0);  // the first paint, with no engine yet
   g_ShellLinks.startup_stage2 = &StartupSecondStage;
+  g_ShellLinks.sound_tick = &SoundTick;
   SetWaitTimer(0, WaitReason::kStartup, 100);
 
   const int exit_code = RunMessageLoop();

@@ -58,10 +58,6 @@ bool CheckJapaneseFonts();
 // How the font check asks whether a face can be drawn (plat::FontFaceAvailable; tests replace it).
 extern bool (*g_FontFaceProbe)(const char* face_cp932);
 
-// The sound situation after the sound set-up reported g_DsState: the notices (once per situation,
-// remembered by DSMESSAGE and SOUNDOPT) and the sound switches it changes (written to the options).
-void ApplySoundState(int32_t ds_state);
-
 // Around a movie, when the game is full screen on a system of version 6.1 (never here).
 void EnterMovieDisplayMode();
 void LeaveMovieDisplayMode();

@@ -75,27 +75,6 @@ PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
 PENDING void EditBoxOnImeComposition() { Waiting("EditBoxOnImeComposition"); }
 PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
-// Reports a usable device, so that a missing set-up never switches the player's sound options off.
-PENDING int PlaySoundFile(const char* path, int, int) {
-  Waiting("PlaySoundFile");
-  if (path == nullptr) g_DsState = 1;
-  return 1;
-}
-PENDING void InitWavePlayer(int, int) { Waiting("InitWavePlayer"); }
-PENDING void DeleteSoundDevice() { Waiting("DeleteSoundDevice"); }
-PENDING void UnduckBgm() { Waiting("UnduckBgm"); }
-PENDING void UnduckVoiceSe() { Waiting("UnduckVoiceSe"); }
-PENDING void StopVoice() { Waiting("StopVoice"); }
-PENDING bool SoundChannelRunning(int) { return false; }
-PENDING void StopSoundChannel(int) { Waiting("StopSoundChannel"); }
-PENDING bool VoicePlayerRunning() { return false; }
-PENDING void StopVoicePlayer() { Waiting("StopVoicePlayer"); }
-PENDING void CloseWavePlayer(int) { Waiting("CloseWavePlayer"); }
-PENDING void ReleaseSoundChannels() { Waiting("ReleaseSoundChannels"); }
-PENDING void ReleaseVoicePlayer() { Waiting("ReleaseVoicePlayer"); }
-PENDING void ReleaseFileChannel() { Waiting("ReleaseFileChannel"); }
-PENDING void ReleaseSoundDevice() { Waiting("ReleaseSoundDevice"); }
-
 PENDING void CloseSaveFile() { Waiting("CloseSaveFile"); }
 
 PENDING uint8_t g_ReturnTarget = 0;
@@ -107,21 +86,6 @@ PENDING int32_t g_HoverBarState = 0;
 PENDING int32_t g_MovieState = 0;
 PENDING uint8_t g_Loading = 0;
 PENDING uint8_t g_ScriptQuitWait = 0;
-PENDING uint8_t g_NoCgMark = 0;
-PENDING int32_t g_DsState = 0;
-PENDING int32_t g_BgmNo = 0;
-PENDING int32_t g_BgmLoops = 0;
-PENDING int32_t g_BgmNoCopy = 0;
-PENDING int32_t g_BgmParam = 0;
-PENDING int32_t g_SeNo = 0;
-PENDING int32_t g_SeLoops = 0;
-PENDING int32_t g_SeFlag = 0;
-PENDING int32_t g_VseNo = 0;
-PENDING int32_t g_VseLoops = 0;
-PENDING int32_t g_LoopVseNo = 0;
-PENDING int32_t g_LoopVseParam = 0;
-PENDING int32_t g_VoicePlaying = 0;
-PENDING int32_t g_BgmDucked = 0;
 PENDING uint8_t g_CgViewerResult = 0;
 // The Japanese names of the system Gothic and Mincho faces ("ＭＳ ゴシック", "ＭＳ 明朝",
 // "ＭＳ ゴシック") in CP932; fonts.h maps them to the installed Japanese faces.

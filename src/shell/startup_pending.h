@@ -21,22 +21,13 @@
 // | OnKeyDown, OnKeyUp                        | keyboard input                | nothing                   |
 // | OnMouseMove ... OnMouseWheel              | mouse input routing           | nothing                   |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
-// | PlaySoundFile(nullptr, 0, 0)              | sound control (set-up)        | 1, g_DsState 1 (usable)   |
-// | InitWavePlayer, DeleteSoundDevice         | waveOut players, sound device | nothing                   |
-// | UnduckBgm, UnduckVoiceSe, StopVoice       | sound control                 | nothing                   |
-// | SoundChannelRunning/Stop, VoicePlayer*    | sound device, voice player    | false; nothing            |
-// | CloseWavePlayer(type)                     | waveOut players               | nothing                   |
-// | ReleaseSoundChannels, ReleaseVoicePlayer, | sound device, voice player    | nothing                   |
-// |   ReleaseFileChannel, ReleaseSoundDevice  |   (bounded joins, once each)  |                           |
 // | CloseSaveFile                             | save file                     | nothing                   |
 //
 // State kept here until its owner defines it (the same names and types):
 //   g_ReturnTarget, g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
 //   g_ActivationClick, g_HoverBarState (mouse input); g_MovieState (movie player); g_Loading
-//   (save and load flow); g_ScriptQuitWait (settings commands); g_NoCgMark (picture paths);
-//   g_DsState and the sound numbers g_BgmNo, g_BgmLoops, g_BgmNoCopy, g_BgmParam, g_SeNo, g_SeLoops,
-//   g_SeFlag, g_VseNo, g_VseLoops, g_LoopVseNo, g_LoopVseParam, g_VoicePlaying, g_BgmDucked (sound
-//   control); g_FontFaces (glyphs); g_CgViewerResult (picture-viewer buttons).
+//   (save and load flow); g_ScriptQuitWait (settings commands); g_FontFaces (glyphs);
+//   g_CgViewerResult (picture-viewer buttons).
 //
 // Defaults of InitGame that wait for the state they set (set by the owner's own initialisation
 // until then): message id -1, every screen pointer 0, g_Gfx 0, the visit counters (8192 bytes),
@@ -108,25 +99,6 @@ void EditBoxOnImeResult();
 void EditBoxOnImeComposition();
 void EditBoxRefresh();
 
-// ---- Sound --------------------------------------------------------------------------------------
-// With a null path: the sound set-up on first use (device, voice player, channels; sets g_DsState).
-int PlaySoundFile(const char* path, int loops, int channel);
-// waveOut players: which 0 = g_WaveSe, 1 = g_WaveBgm, 2 = g_WaveVoice, set up with the given type.
-void InitWavePlayer(int which, int type);
-void DeleteSoundDevice();
-void UnduckBgm();
-void UnduckVoiceSe();
-void StopVoice();
-bool SoundChannelRunning(int channel);   // the channel exists and its worker runs
-void StopSoundChannel(int channel);      // DirSnd::Stop
-bool VoicePlayerRunning();
-void StopVoicePlayer();                  // DirVSnd::Stop
-void CloseWavePlayer(int type);          // 0 music, 2 sound effects / shared stream, 3 voice
-void ReleaseSoundChannels();
-void ReleaseVoicePlayer();
-void ReleaseFileChannel();
-void ReleaseSoundDevice();
-
 // ---- Save data ----------------------------------------------------------------------------------
 void CloseSaveFile();
 
@@ -140,11 +112,5 @@ extern int32_t g_HoverBarState;
 extern int32_t g_MovieState;
 extern uint8_t g_Loading;
 extern uint8_t g_ScriptQuitWait;
-extern uint8_t g_NoCgMark;
-extern int32_t g_DsState;
-extern int32_t g_BgmNo, g_BgmLoops, g_BgmNoCopy, g_BgmParam;
-extern int32_t g_SeNo, g_SeLoops, g_SeFlag;
-extern int32_t g_VseNo, g_VseLoops, g_LoopVseNo, g_LoopVseParam;
-extern int32_t g_VoicePlaying, g_BgmDucked;
 extern const char* const g_FontFaces[3];
 extern uint8_t g_CgViewerResult;

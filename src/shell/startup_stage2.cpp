@@ -1,5 +1,5 @@
-// The second start-up stage (the first tick of the wait timer), the colour-depth check, the sound
-// situation and the display switch around a movie.
+// The second start-up stage (the first tick of the wait timer), the colour-depth check and the
+// display switch around a movie.
 #include <string>
 
 #include "platform/codepage.h"
@@ -18,6 +18,7 @@
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/waits.h"
+#include "sound/sound_setup.h"
 
 namespace {
 
@@ -25,39 +26,6 @@ const char* Title() { return g_Title != nullptr ? g_Title : ""; }
 
 int AskSystem(const char* utf8, uint32_t type) {
   return plat::MessageBox(plat::Utf8ToCp932(utf8).c_str(), Title(), type);
-}
-
-void Notice(const char* utf8) { MsgBox(plat::Utf8ToCp932(utf8).c_str(), "", 0); }
-
-void SetSwitch(int key, int32_t* value, int32_t v) {
-  *value = v;
-  SetOption(key, v);
-}
-
-// Leaves at most one of streamed music, sound effects and voices on: sound effects go first, then
-// music; voices stay.
-void ReduceToOneSource() {
-  for (;;) {
-    const int on = (g_OptBgm == 1) + (g_OptSe == 0) + (g_OptVoice == 0);
-    if (on <= 1) return;
-    if (g_OptSe == 0) SetSwitch(kOptSe, &g_OptSe, 1);
-    else SetSwitch(kOptBgm, &g_OptBgm, 2);
-  }
-}
-
-void SetSoundOpt(int32_t v) {
-  if (g_OptSoundOpt != v) SetSwitch(kOptSoundOpt, &g_OptSoundOpt, v);
-}
-
-void SetupWaveOut() {
-  if (g_OptDsNoUse != 0) {
-    InitWavePlayer(0, 2);  // sound effects
-    InitWavePlayer(1, 0);  // music
-    InitWavePlayer(2, 3);  // voices
-  } else if (g_DsState != 1) {
-    DeleteSoundDevice();
-    InitWavePlayer(0, 0);  // the one shared stream
-  }
 }
 
 }  // namespace
@@ -86,37 +54,6 @@ int CheckColorDepth() {
     return 0;
   }
   return 1;
-}
-
-void ApplySoundState(int32_t ds_state) {
-  g_OptDsNoUse = OptionValue(kOptDsNoUse);
-  g_OptDsMessage = OptionValue(kOptDsMessage);
-  g_OptSoundOpt = OptionValue(kOptSoundOpt);
-  if (ds_state == 0) {
-    if (!(g_OptDsMessage == 1 && g_OptSoundOpt == 0)) {
-      Notice("サウンドドライバが見つかりませんでした。\n"
-             "ボイスを再生できないため、\n"
-             "ボイスの設定を変更します。");
-      SetSwitch(kOptDsMessage, &g_OptDsMessage, 1);
-      SetSwitch(kOptSoundOpt, &g_OptSoundOpt, 0);
-    }
-    SetSwitch(kOptVoice, &g_OptVoice, 1);
-    SetSwitch(kOptSe, &g_OptSe, 1);
-    SetSwitch(kOptBgm, &g_OptBgm, 2);
-  } else if (ds_state == 1 || g_OptDsNoUse != 0) {
-    SetSoundOpt(3);
-  } else {
-    if (!(g_OptDsMessage == 1 && g_OptSoundOpt == 1)) {
-      Notice("お使いのサウンドドライバでは、DirectSoundで\n"
-             "複数の音を同時に再生できません。\n"
-             "ドライバを更新すると改善する場合があります。\n"
-             "同時に再生できる音が一つだけになるため、\n"
-             "ボイスの設定を変更します。");
-      SetSwitch(kOptDsMessage, &g_OptDsMessage, 1);
-    }
-    SetSoundOpt(1);
-    ReduceToOneSource();
-  }
 }
 
 void StartupSecondStage() {
@@ -159,10 +96,7 @@ void StartupSecondStage() {
   if ((plat::GetKeyState(plat::kVkShift) & 0x8000) != 0) g_ReturnTarget = 1;
   ScriptShowCg("BASE", 0, 0, g_ScreenWidth, g_ScreenHeight, 0);
 
-  PlaySoundFile(nullptr, 0, 0);
-  ApplySoundState(g_DsState);
-  if (g_InstVoice2 == 0) g_OptVoice = 1;
-  SetupWaveOut();
+  SoundStartupSetup();
   LoadFlags();
 
   g_Busy = 1;

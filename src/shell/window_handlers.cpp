@@ -4,11 +4,15 @@
 #include "platform/menu.h"
 #include "platform/queue.h"
 #include "platform/window.h"
+#include "save/flags.h"
 #include "save/options.h"
 #include "shell/game_state.h"
+#include "shell/sound_calls.h"
 #include "shell/startup.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
+#include "sound/sound_control.h"
+#include "sound/sound_setup.h"
 
 uint8_t g_DeviceResetPending = 0;
 

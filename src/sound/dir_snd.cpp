@@ -13,9 +13,6 @@
 DirSnd* g_SndChannel[3] = {nullptr, nullptr, nullptr};
 uint8_t g_BgmIntroLoop = 0;
 
-// Stand-in until sound control links its fade step in.
-__attribute__((weak)) void StepSoundFades() {}
-
 bool MakeLoopPath(const char* path, char* out, size_t cap) {
   const size_t len = std::strlen(path);
   size_t name = 0;
