@@ -7,6 +7,7 @@
 #include "platform/menu.h"
 #include "platform/queue.h"
 #include "platform/window.h"
+#include "save/options.h"
 #include "shell/game_state.h"
 #include "shell/menu_resources.h"
 #include "shell/shutdown.h"
@@ -129,8 +130,36 @@ TEST_F(ShutdownTest, YesFromTheMenuAppliesSettingsScreenOneAndReleasesOnce) {
   QuitApp();
   ReleaseSubsystems();
   EXPECT_EQ(rec::Count("ScreenLayerDelete"), 1);
-  EXPECT_EQ(rec::Count("ReleaseSoundDevice"), 1);
+  EXPECT_EQ(rec::Count("DeleteSoundDevice"), 1);
   EXPECT_EQ(RequestQuit(QuitSource::kMenu), QuitAnswer::kRefused);
+}
+
+TEST_F(ShutdownTest, YesStopsASpeakingVoiceBeforeTheRelease) {
+  g_DsState = 1;
+  g_OptDsNoUse = 0;
+  g_VoicePlaying = 1;
+  hl::QueueMessageBoxAnswer(plat::kIdYes);
+  EXPECT_EQ(RequestQuit(QuitSource::kKey), QuitAnswer::kYes);
+  EXPECT_EQ(rec::Count("Stop:3"), 1);
+  EXPECT_LT(rec::IndexOf("Stop:3"), rec::IndexOf("DeleteSoundDevice"));
+  g_VoicePlaying = 0;
+}
+
+TEST_F(ShutdownTest, ReleaseDeletesEachSoundObjectOnceChannelsBeforeTheEngineVoiceAfter) {
+  g_SndDevice = new SndDevice(plat::kMainWindow);
+  ASSERT_TRUE(g_SndDevice->m_device);
+  for (int c = 0; c < 3; ++c) g_SndChannel[c] = new DirSnd(g_SndDevice, plat::kMainWindow, c);
+  g_VoicePlayer = new DirVSnd(g_SndDevice, plat::kMainWindow, 3);
+  rec::S().engine = true;
+  QuitApp();
+  EXPECT_EQ(rec::S().sound_at_gfx_delete, "channels, voice, device");
+  EXPECT_EQ(rec::SoundObjects(), "channels");
+  EXPECT_EQ(rec::Count("DeleteSoundDevice"), 1);
+  // Released once: a second release finds nothing (a second delete would be caught here).
+  ResetShutdownState();
+  ReleaseSubsystems();
+  EXPECT_EQ(rec::Count("DeleteSoundDevice"), 2);
+  EXPECT_EQ(rec::SoundObjects(), "channels");
 }
 
 TEST_F(ShutdownTest, QuitAppWithoutEngineOrWindowIsSafe) {
@@ -139,7 +168,7 @@ TEST_F(ShutdownTest, QuitAppWithoutEngineOrWindowIsSafe) {
   EXPECT_EQ(g_Quitting, 1);
   EXPECT_EQ(rec::Count("GfxSetActivePanelNone") + rec::Count("GfxClearOverlay") + rec::Count("GfxDelete"), 0);
   EXPECT_EQ(rec::Count("ScreenLayerDelete"), 0);  // never made
-  EXPECT_EQ(rec::Count("ReleaseSoundChannels"), 1);
+  EXPECT_EQ(rec::Count("DeleteSoundDevice"), 1);
   plat::Message q;
   EXPECT_FALSE(plat::GetMessage(&q));
 }

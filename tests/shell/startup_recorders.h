@@ -1,6 +1,7 @@
 // Recorders for the calls start-up, shutdown and the window procedure make into subsystems that
-// are not linked yet (shell/startup_pending.h): each call is written to Calls() by name, with the
-// few answers the tests steer. Include in one file per test program.
+// are not linked yet (shell/startup_pending.h), and a sound back-end that records what the sound
+// layer asks of the device: each call is written to Calls() by name, with the few answers the
+// tests steer. Include in one file per test program; Reset() installs the back-end.
 #pragma once
 #include <cstring>
 #include <string>
@@ -10,6 +11,10 @@
 #include "shell/game_state.h"
 #include "shell/startup_pending.h"
 #include "shell/wndproc.h"
+#include "sound/dir_snd.h"
+#include "sound/dir_vsnd.h"
+#include "sound/snd_device.h"
+#include "sound/sound_control.h"
 
 namespace rec {
 
@@ -18,9 +23,8 @@ struct State {
   bool engine = false;          // GfxExists
   bool create_engine = true;    // what GfxCreate makes
   int reset_failures = 0;       // GfxResetDevice fails this many more times
-  int ds_state = 1;             // what the sound set-up reports
-  bool channel_running[4] = {};
-  bool voice_running = false;
+  int ds_state = 1;             // the device the sound set-up finds: 0 none, 1 usable, 2 no mixing
+  std::string sound_at_gfx_delete;  // the sound objects left when the engine was deleted
   bool focus_edit = false;
   bool dialog_open = false;
   uint8_t busy_at_toggle = 0xFF;
@@ -33,11 +37,65 @@ inline State& S() {
   static State s;
   return s;
 }
-inline void Reset() { S() = State(); }
 inline void Note(const std::string& name) { S().calls.push_back(name); }
+
+// Which sound objects exist: "channels 0 1 2, voice, device" with the absent ones left out.
+inline std::string SoundObjects() {
+  std::string s = "channels";
+  for (int c = 0; c < 3; ++c) {
+    if (g_SndChannel[c] != nullptr) s += " " + std::to_string(c);
+  }
+  if (g_VoicePlayer != nullptr) s += ", voice";
+  if (g_SndDevice != nullptr) s += ", device";
+  return s;
+}
+
+// The device as the tests choose it. Deleting the device deletes a real one that a test made.
+class SoundRecorder final : public SoundBackend {
+ public:
+  bool CreateDevice(plat::AudioCaps* caps, int* driver_flag) override {
+    Note("CreateSoundDevice");
+    *caps = plat::AudioCaps{S().ds_state == 2 ? 0x000Fu : 0x0F0Fu, 100, 200000, 0};
+    *driver_flag = 0;
+    return S().ds_state != 0;
+  }
+  void DeleteDevice() override {
+    Note("DeleteSoundDevice");
+    delete g_SndDevice;
+    g_SndDevice = nullptr;
+  }
+  void CreateVoicePlayer() override { Note("CreateVoicePlayer"); }
+  bool HasChannel(int) override { return false; }
+  void CreateChannel(int c) override { Note("CreateChannel:" + std::to_string(c)); }
+  bool HasBuffer(int c) override { return c >= 0 && c < 3; }
+  int Play(int c, const char*, int, int32_t) override {
+    Note("Play:" + std::to_string(c));
+    return 1;
+  }
+  int PlayVoice(int, uint32_t, int, int32_t) override {
+    Note("PlayVoice");
+    return 1;
+  }
+  void Stop(int c) override { Note("Stop:" + std::to_string(c)); }
+  void SetPlaysLeft(int, int) override {}
+  void SetVolume(int c, int32_t v) override { Note("SetVolume:" + std::to_string(c) + "," + std::to_string(v)); }
+  int32_t GetVolume(int) override { return -10000; }
+};
+
+inline void Reset() {
+  S() = State();
+  static SoundRecorder recorder;
+  g_SoundBackend = &recorder;
+  g_SoundSetupDone = 0;
+}
 inline int Count(const std::string& name) {
   int n = 0;
   for (const std::string& c : S().calls) n += c == name;
+  return n;
+}
+inline int CountPrefix(const std::string& prefix) {
+  int n = 0;
+  for (const std::string& c : S().calls) n += c.rfind(prefix, 0) == 0;
   return n;
 }
 inline int IndexOf(const std::string& name) {
@@ -69,6 +127,7 @@ void GfxSetActivePanelNone() { rec::Note("GfxSetActivePanelNone"); }
 void GfxClearOverlay() { rec::Note("GfxClearOverlay"); }
 void GfxDelete() {
   rec::Note("GfxDelete");
+  rec::S().sound_at_gfx_delete = rec::SoundObjects();
   rec::S().engine = false;
 }
 void ScreenLayerCreate() { rec::Note("ScreenLayerCreate"); }
@@ -134,25 +193,4 @@ void EditBoxOnChar(uint8_t c) { rec::Note("EditBoxOnChar:" + std::to_string(c));
 void EditBoxOnImeResult() { rec::Note("EditBoxOnImeResult"); }
 void EditBoxOnImeComposition() { rec::Note("EditBoxOnImeComposition"); }
 void EditBoxRefresh() { rec::Note("EditBoxRefresh"); }
-int PlaySoundFile(const char* path, int, int) {
-  if (path == nullptr) {
-    rec::Note("SoundSetup");
-    g_DsState = rec::S().ds_state;
-  }
-  return 1;
-}
-void InitWavePlayer(int which, int type) { rec::Note("InitWavePlayer:" + std::to_string(which) + "," + std::to_string(type)); }
-void DeleteSoundDevice() { rec::Note("DeleteSoundDevice"); }
-void UnduckBgm() { rec::Note("UnduckBgm"); }
-void UnduckVoiceSe() { rec::Note("UnduckVoiceSe"); }
-void StopVoice() { rec::Note("StopVoice"); }
-bool SoundChannelRunning(int channel) { return channel >= 0 && channel < 4 && rec::S().channel_running[channel]; }
-void StopSoundChannel(int channel) { rec::Note("StopSoundChannel:" + std::to_string(channel)); }
-bool VoicePlayerRunning() { return rec::S().voice_running; }
-void StopVoicePlayer() { rec::Note("StopVoicePlayer"); }
-void CloseWavePlayer(int type) { rec::Note("CloseWavePlayer:" + std::to_string(type)); }
-void ReleaseSoundChannels() { rec::Note("ReleaseSoundChannels"); }
-void ReleaseVoicePlayer() { rec::Note("ReleaseVoicePlayer"); }
-void ReleaseFileChannel() { rec::Note("ReleaseFileChannel"); }
-void ReleaseSoundDevice() { rec::Note("ReleaseSoundDevice"); }
 void CloseSaveFile() { rec::Note("CloseSaveFile"); }

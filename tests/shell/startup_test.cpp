@@ -29,6 +29,7 @@
 #include "shell/startup.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "sound/wave_out.h"
 #include "startup_recorders.h"
 
 namespace {
@@ -143,11 +144,12 @@ TEST_F(StartupTest, BothStagesRunInOrderAndTheScenarioStartsAtOffsetZero) {
 
   const std::vector<std::string> want = {
       "GfxCreate", "GfxResetScene:CG\\BASE", "ScreenLayerCreate", "ToggleFullScreen",
-      "ScriptShowCg:BASE:0,0,800x600:0", "SoundSetup",
+      "ScriptShowCg:BASE:0,0,800x600:0", "CreateSoundDevice",
+      "CreateVoicePlayer",
       // the quit confirmed with Yes
-      "MsgBox", "StopVoice", "CloseSaveFile", "GfxSetActivePanelNone", "GfxSetActivePanelNone",
-      "DeleteOpenScreens", "GfxClearOverlay", "DeleteLateScreens", "ScreenLayerDelete",
-      "ReleaseSoundChannels", "GfxDelete", "ReleaseVoicePlayer", "ReleaseFileChannel", "ReleaseSoundDevice"};
+      "MsgBox", "CloseSaveFile", "GfxSetActivePanelNone", "GfxSetActivePanelNone",
+      "DeleteOpenScreens", "GfxClearOverlay", "DeleteLateScreens", "ScreenLayerDelete", "GfxDelete",
+      "DeleteSoundDevice"};
   EXPECT_EQ(Sequence(), want);
   // Windowed: the switch back from the covering geometry runs with busy 0, and the busy byte is 1
   // again for the rest of the stage.
@@ -340,12 +342,13 @@ TEST_F(StartupTest, SoundNoticeAppearsOnceAcrossUsableNoneNone) {
 TEST_F(StartupTest, WaveOutSetUpFollowsDsNoUseAndTheDeviceState) {
   struct Case {
     int dsnouse, ds_state;
-    std::vector<std::string> want;
+    int se, bgm, voice;  // the type each player was set up with, -1 none
+    int deletes;         // device deletions before the quit
   };
   const Case cases[] = {
-      {1, 1, {"InitWavePlayer:0,2", "InitWavePlayer:1,0", "InitWavePlayer:2,3"}},
-      {0, 1, {}},
-      {0, 0, {"DeleteSoundDevice", "InitWavePlayer:0,0"}},
+      {1, 1, 2, 0, 3, 0},
+      {0, 1, -1, -1, -1, 0},
+      {0, 0, 0, -1, -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dsnouse * 10 + c.ds_state);
@@ -355,13 +358,15 @@ TEST_F(StartupTest, WaveOutSetUpFollowsDsNoUseAndTheDeviceState) {
     f.options.values[kOptDsNoUse][0] = c.dsnouse;
     Write(f);
     hl::QueueMessageBoxAnswer(plat::kIdOk);  // a sound notice, when one comes
+    for (WaveOut* p : {&g_WaveSe, &g_WaveBgm, &g_WaveVoice}) p->m_type = -1;
     CloseAt(2000);
     Run();
-    std::vector<std::string> got;
-    for (const std::string& s : rec::S().calls) {
-      if (s.rfind("InitWavePlayer", 0) == 0 || s == "DeleteSoundDevice") got.push_back(s);
-    }
-    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(g_WaveSe.m_type, c.se);
+    EXPECT_EQ(g_WaveBgm.m_type, c.bgm);
+    EXPECT_EQ(g_WaveVoice.m_type, c.voice);
+    // The device goes at the set-up only without a usable one, and once more at the quit.
+    EXPECT_EQ(rec::Count("DeleteSoundDevice"), c.deletes + 1);
+    if (c.deletes != 0) EXPECT_LT(rec::IndexOf("DeleteSoundDevice"), rec::IndexOf("CloseSaveFile"));
   }
 }
 
@@ -378,12 +383,10 @@ TEST_F(StartupTest, QuitDuringClickWaitEndsTheLoopAndReleasesOnce) {
   EXPECT_EQ(Run(), 0);
   g_ShellLinks.render_frame = nullptr;
   EXPECT_EQ(reason_at_quit, WaitReason::kClickWait);
-  for (const char* once : {"ScreenLayerDelete", "ReleaseSoundChannels", "GfxDelete", "ReleaseVoicePlayer",
-                           "ReleaseFileChannel", "ReleaseSoundDevice", "DeleteOpenScreens"}) {
+  for (const char* once : {"ScreenLayerDelete", "GfxDelete", "DeleteSoundDevice", "DeleteOpenScreens"}) {
     EXPECT_EQ(rec::Count(once), 1) << once;
   }
-  EXPECT_LT(rec::IndexOf("ReleaseSoundChannels"), rec::IndexOf("GfxDelete"));
-  EXPECT_LT(rec::IndexOf("GfxDelete"), rec::IndexOf("ReleaseVoicePlayer"));
+  EXPECT_LT(rec::IndexOf("GfxDelete"), rec::IndexOf("DeleteSoundDevice"));
   EXPECT_EQ(g_WaitReason, WaitReason::kNone);
   EXPECT_EQ(g_Quitting, 1);
 }

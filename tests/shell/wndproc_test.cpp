@@ -3,6 +3,13 @@
 // close box.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "gamekit/sound_writer.h"
+#include "gamekit/voice_writer.h"
+#include "platform/files.h"
+
 #include "platform/headless/headless.h"
 #include "platform/headless/msgbox_headless.h"
 #include "platform/headless/window_headless.h"
@@ -170,40 +177,92 @@ TEST_F(WndProcTest, MaximiseSwitchesToFullScreenOnlyWhenWindowed) {
   EXPECT_EQ(rec::Count("ToggleFullScreen"), 1);
 }
 
-TEST_F(WndProcTest, EndOfSoundClearsTheNumbersAndStopsOnlyARunningWorker) {
+// Real channels and a real voice player on the null device: a running worker is a prepared play of
+// a streamed sound; a channel without one keeps its volume, which a stop would silence.
+class WndProcSoundTest : public WndProcTest {
+ protected:
+  void SetUp() override {
+    WndProcTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("wndproc_sound_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(gamekit::WriteFormatTemplates(dir_.string()));
+    const std::vector<uint8_t> ogg = gamekit::EncodeOgg(gamekit::Sine(200000, 1, 44100, 300, 8000), 44100, 1);
+    ASSERT_TRUE(gamekit::WriteFileBytes((dir_ / "long.ogg").string(), ogg));
+    ASSERT_TRUE(gamekit::WriteFileBytes((dir_ / "v.sud").string(), gamekit::WriteVoiceArchive({ogg}, 0, &clips_)));
+    const std::string list = gamekit::WriteVoiceList({"v.sud"});
+    ASSERT_TRUE(gamekit::WriteFileBytes((dir_ / "VOICE.LST").string(), std::vector<uint8_t>(list.begin(), list.end())));
+    old_folder_ = plat::CurrentFolder();
+    ASSERT_EQ(plat::SetCurrentFolder(dir_.string()), plat::FileError::kNone);
+    g_InstVoice1 = 1;
+    std::snprintf(g_InstallDir, sizeof g_InstallDir, "%s/", dir_.c_str());
+    g_DsState = 1;
+    g_SndDevice = new SndDevice(plat::kMainWindow);
+    ASSERT_TRUE(g_SndDevice->m_device);
+  }
+  void TearDown() override {
+    for (DirSnd*& c : g_SndChannel) {
+      delete c;
+      c = nullptr;
+    }
+    delete g_VoicePlayer;
+    g_VoicePlayer = nullptr;
+    delete g_SndDevice;
+    g_SndDevice = nullptr;
+    plat::SetCurrentFolder(old_folder_);
+    std::filesystem::remove_all(dir_);
+    g_InstallDir[0] = '\0';
+    WndProcTest::TearDown();
+  }
+  // The player of `channel` (3 the voice player), its worker running or not.
+  void Make(int channel, bool running) {
+    if (channel == 3) {
+      g_VoicePlayer = new DirVSnd(g_SndDevice, plat::kMainWindow, 3);
+      if (running) ASSERT_EQ(g_VoicePlayer->Play(0, clips_[0], 0, 0), 1);
+    } else {
+      g_SndChannel[channel] = new DirSnd(g_SndDevice, plat::kMainWindow, channel);
+      if (running) ASSERT_EQ(g_SndChannel[channel]->Play((dir_ / "long.ogg").string().c_str(), 0, 0), 1);
+    }
+    auto buf = channel == 3 ? g_VoicePlayer->Buffer() : g_SndChannel[channel]->Buffer();
+    ASSERT_TRUE(buf);
+    buf->SetVolume(-500);
+    ASSERT_EQ(channel == 3 ? g_VoicePlayer->WorkerRunning() : g_SndChannel[channel]->WorkerRunning(), running);
+  }
+  std::filesystem::path dir_;
+  std::string old_folder_;
+  std::vector<uint32_t> clips_;
+};
+
+TEST_F(WndProcSoundTest, EndOfSoundClearsTheNumbersAndStopsOnlyARunningWorker) {
   struct Case {
-    uint32_t id;
-    int param;
+    int channel;
     bool running;
-    const char* stop;  // recorded stop, "" for none
   };
-  const Case cases[] = {
-      {m::kSoundEnd, 0, true, "StopSoundChannel:0"},  {m::kSoundEnd, 0, false, ""},
-      {m::kSoundEnd, 1, true, "StopSoundChannel:1"},  {m::kSoundEnd, 2, false, ""},
-      {m::kSoundEnd, 3, true, "StopVoicePlayer"},     {m::kSoundEnd, 3, false, ""},
-      {m::kWaveOutEnd, 0, false, "CloseWavePlayer:0"}, {m::kWaveOutEnd, 2, false, "CloseWavePlayer:2"},
-      {m::kWaveOutEnd, 3, false, "CloseWavePlayer:3"},
-  };
+  const Case cases[] = {{0, true}, {0, false}, {1, true}, {2, false}, {3, true}, {3, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.param));
-    rec::Reset();
+    SCOPED_TRACE(std::to_string(c.channel) + (c.running ? " running" : " idle"));
     g_BgmNo = g_BgmLoops = g_BgmNoCopy = g_BgmParam = 5;
     g_SeNo = g_SeLoops = g_SeFlag = 6;
     g_VseNo = g_VseLoops = g_LoopVseNo = g_LoopVseParam = 7;
     g_VoicePlaying = 1;
-    rec::S().channel_running[c.param] = c.running;
-    rec::S().voice_running = c.running;
-    Send(c.id, c.id == m::kSoundEnd ? kSoundEndTag : 0, c.param);
-    switch (c.param) {
-      case 0: EXPECT_EQ(g_BgmNo + g_BgmNoCopy, 0); break;
+    Make(c.channel, c.running);
+    Send(m::kSoundEnd, kSoundEndTag, c.channel);
+    switch (c.channel) {
+      case 0: EXPECT_EQ(g_BgmNo + g_BgmNoCopy + g_BgmLoops + g_BgmParam, 0); break;
       case 1: EXPECT_EQ(g_VseNo + g_VseLoops + g_LoopVseNo + g_LoopVseParam, 0); break;
-      case 2: EXPECT_EQ(g_SeNo, 0); break;
+      case 2: EXPECT_EQ(g_SeNo + g_SeLoops + g_SeFlag, 0); break;
       case 3: EXPECT_EQ(g_VoicePlaying, 0); break;
     }
-    if (c.stop[0] != '\0') {
-      EXPECT_EQ(rec::Count(c.stop), 1);
+    if (c.channel == 3) {
+      EXPECT_FALSE(g_VoicePlayer->WorkerRunning());
+      EXPECT_EQ(g_VoicePlayer->Buffer()->GetVolume(), c.running ? -10000 : -500);
+      delete g_VoicePlayer;
+      g_VoicePlayer = nullptr;
     } else {
-      EXPECT_EQ(rec::Count("StopSoundChannel:" + std::to_string(c.param)) + rec::Count("StopVoicePlayer"), 0);
+      EXPECT_FALSE(g_SndChannel[c.channel]->WorkerRunning());
+      EXPECT_EQ(g_SndChannel[c.channel]->Buffer()->GetVolume(), c.running ? -10000 : -500);
+      delete g_SndChannel[c.channel];
+      g_SndChannel[c.channel] = nullptr;
     }
   }
   // Without the tag of the streaming channels nothing happens.
@@ -215,15 +274,20 @@ TEST_F(WndProcTest, EndOfSoundClearsTheNumbersAndStopsOnlyARunningWorker) {
 TEST_F(WndProcTest, VoiceEndBringsTheMusicBackWhenDucked) {
   g_OptMusicDown = 1;
   g_DuckPercent = 50;
+  g_MasterVolume = 100;
+  g_ChannelVolume[0] = g_ChannelVolume[1] = -500;
   g_BgmDucked = 1;
   Send(m::kSoundEnd, kSoundEndTag, 3);
-  EXPECT_EQ(rec::Count("UnduckBgm"), 1);
+  EXPECT_GT(rec::CountPrefix("SetVolume:0,"), 0) << "the music comes back";
   EXPECT_EQ(g_BgmDucked, 0);
+  const int music = rec::CountPrefix("SetVolume:0,"), effects = rec::CountPrefix("SetVolume:1,");
   Send(m::kSoundEnd, kSoundEndTag, 3);
-  EXPECT_EQ(rec::Count("UnduckVoiceSe"), 1);
+  EXPECT_EQ(rec::CountPrefix("SetVolume:0,"), music) << "not ducked: only the voice effects";
+  EXPECT_GT(rec::CountPrefix("SetVolume:1,"), effects);
+  const size_t calls = rec::S().calls.size();
   g_Busy = 1;  // a modal sequence: nothing is brought back
   Send(m::kSoundEnd, kSoundEndTag, 3);
-  EXPECT_EQ(rec::Count("UnduckBgm") + rec::Count("UnduckVoiceSe"), 2);
+  EXPECT_EQ(rec::S().calls.size(), calls);
   g_OptMusicDown = 0;
 }
 
@@ -282,7 +346,7 @@ TEST_F(WndProcTest, DestroyFromOutsideQuitsOnceAndLeavesTheStateAlone) {
   EXPECT_EQ(g_Running, 0);
   EXPECT_EQ(g_Quitting, 1);
   EXPECT_EQ(rec::Count("GfxDelete"), 1);
-  EXPECT_EQ(rec::Count("ReleaseSoundDevice"), 1);
+  EXPECT_EQ(rec::Count("DeleteSoundDevice"), 1);
   plat::Message q;
   EXPECT_FALSE(plat::GetMessage(&q));  // the quit message
   EXPECT_EQ(q.wparam, 0u);
