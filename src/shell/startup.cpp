@@ -21,6 +21,7 @@
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "script/script_state.h"
 #include "sound/sound_control.h"
 
 uintptr_t g_Instance = 0;
@@ -152,6 +153,7 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   plat::SendMessage(g_MainWnd, plat::msg::kPaint, 0, 0);  // the first paint, with no engine yet
   g_ShellLinks.startup_stage2 = &StartupSecondStage;
   g_ShellLinks.sound_tick = &SoundTick;
+  g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   SetWaitTimer(0, WaitReason::kStartup, 100);
 
   const int exit_code = RunMessageLoop();

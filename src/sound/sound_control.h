@@ -106,6 +106,8 @@ int PlayBgmShared(int n, int loops, int wait);
 void StepSoundFades();
 // The wait turn's sound work: a fade step, then the pending stops (-3) and starts (-7).
 void SoundTick();
+// The interpreter's per-command work: a music or voice-effect fade waiting to stop (-3) stops now.
+void StopPendingSounds();
 void DuckForVoice();
 void UnduckBgm();
 void UnduckVoiceSe();

@@ -94,6 +94,11 @@ int PlayVoiceSeFadeIn(int n, int loops, int /*wait*/, int time) {
   return r;
 }
 
+void StopPendingSounds() {
+  if (ReadFade(&g_BgmFade) == Fade::kStopPending) PlayBgm(0, 0, 0);
+  if (ReadFade(&g_VseFade) == Fade::kStopPending) PlayVoiceSe(0, 0, 0);
+}
+
 void SoundTick() {
   StepSoundFades();
   const int32_t bgm = ReadFade(&g_BgmFade);

@@ -366,7 +366,9 @@ TEST_F(StartupTest, WaveOutSetUpFollowsDsNoUseAndTheDeviceState) {
     EXPECT_EQ(g_WaveVoice.m_type, c.voice);
     // The device goes at the set-up only without a usable one, and once more at the quit.
     EXPECT_EQ(rec::Count("DeleteSoundDevice"), c.deletes + 1);
-    if (c.deletes != 0) EXPECT_LT(rec::IndexOf("DeleteSoundDevice"), rec::IndexOf("CloseSaveFile"));
+    if (c.deletes != 0) {
+      EXPECT_LT(rec::IndexOf("DeleteSoundDevice"), rec::IndexOf("CloseSaveFile"));
+    }
   }
 }
 

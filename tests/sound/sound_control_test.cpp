@@ -186,6 +186,21 @@ TEST_F(SoundControlTest, SameMusicAgainChangesOnlyThePlaysLeft) {
   EXPECT_EQ(g_BgmNo, 5);
 }
 
+TEST_F(SoundControlTest, PendingStopsHappenBetweenCommandsAndNothingElse) {
+  PlayBgm(5, 2, 0);
+  PlayVoiceSe(3, 2, 0);
+  rec_.Take();
+  StopPendingSounds();
+  EXPECT_TRUE(rec_.Take().empty()) << "nothing pending: nothing stops";
+  g_BgmFade = Fade::kStopPending;
+  StopPendingSounds();
+  EXPECT_EQ(g_BgmNo, 0);
+  EXPECT_EQ(g_VseNo, 3) << "the voice effect was not waiting to stop";
+  g_VseFade = Fade::kStopPending;
+  StopPendingSounds();
+  EXPECT_EQ(g_VseNo, 0);
+}
+
 TEST_F(SoundControlTest, MusicUpTo17HasAnIntroAnd18DoesNot) {
   for (const auto& [n, intro] : {std::pair{1, 1}, std::pair{17, 1}, std::pair{18, 0}, std::pair{40, 0}}) {
     PlayBgm(n, 255, 0);
