@@ -49,6 +49,8 @@ struct PresentParams {
   plat::GpuPresenter presenter = plat::GpuPresenter::Accelerated;
 };
 
+struct TransitionRecord;
+
 class GfxEngine {
  public:
   // Builds the engine over the main window; ends the program when no device can be made.
@@ -105,6 +107,13 @@ class GfxEngine {
   // Copies the game-sized top-left rectangle of a locked width x height image into the on-screen
   // background's texture.
   void CopyWorkRectToBackground(const plat::GpuLockedRect& locked, int32_t width, int32_t height);
+
+  // ---- Scene pictures (scene_pictures.cpp) ----
+  // The background named by a picture path. Time 0: built on screen, the shown characters
+  // cleared, a frame rendered. Other times: built into the next set (m_sceneB), whose characters
+  // are cleared; a transition shows it. The same name with the same filter loads nothing again.
+  // Returns the transition's result or 0.
+  int SetBackground(const char* name, const TransitionRecord& record);
 
   // ---- Members ----
   uint32_t m_workWords[4] = {};

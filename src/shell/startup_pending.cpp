@@ -25,13 +25,6 @@ void Waiting(const char* name) {
 
 PENDING void ScreenLayerCreate() { Waiting("ScreenLayerCreate"); }
 PENDING void ScreenLayerDelete() { Waiting("ScreenLayerDelete"); }
-PENDING void MakeCgPath(char* out, size_t cap, const char* name) {
-  Waiting("MakeCgPath");
-  if (cap == 0) return;
-  std::strncpy(out, name, cap - 1);
-  out[cap - 1] = '\0';
-}
-PENDING void ScriptShowCg(const char*, int, int, int, int, int) { Waiting("ScriptShowCg"); }
 PENDING int IsClientVisible() { return 1; }
 PENDING void Repaint() { Waiting("Repaint"); }
 PENDING bool MessageWindowOpen() { return false; }

@@ -9,7 +9,6 @@
 // | call / state                              | owner                         | stand-in answer           |
 // |-------------------------------------------|-------------------------------|---------------------------|
 // | ScreenLayerCreate, ScreenLayerDelete      | screen text layer             | nothing                   |
-// | MakeCgPath, ScriptShowCg                  | picture paths and display     | path = name; nothing      |
 // | IsClientVisible, Repaint, MessageWindowOpen| message window               | 1; nothing; false         |
 // | WakuBarRelayout                           | message-window button bar     | nothing                   |
 // | MsgBox                                    | in-game message box           | the system message box    |
@@ -50,11 +49,9 @@ void GfxSetActivePanelNone();
 void GfxClearOverlay();                  // full-screen picture: cleared, name emptied, params -1, 0
 void GfxDelete();                        // delete and null
 
-// ---- Screen text layer, pictures, message window ------------------------------------------------
+// ---- Screen text layer, message window ------------------------------------------------------------
 void ScreenLayerCreate();
 void ScreenLayerDelete();                // delete and null
-void MakeCgPath(char* out, size_t cap, const char* name);
-void ScriptShowCg(const char* name, int x, int y, int width, int height, int fade);
 int IsClientVisible();
 void Repaint();
 bool MessageWindowOpen();

@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "save/flags.h"
 #include "save/options.h"
+#include "script/picture_path.h"
 #include "shell/display_modes.h"
 #include "shell/game_state.h"
 #include "shell/menu_resources.h"
@@ -94,7 +95,7 @@ void StartupSecondStage() {
     if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(false);
   }
   if ((plat::GetKeyState(plat::kVkShift) & 0x8000) != 0) g_ReturnTarget = 1;
-  ScriptShowCg("BASE", 0, 0, g_ScreenWidth, g_ScreenHeight, 0);
+  ScriptShowCg("BASE", 0, 0, g_ScreenWidth, g_ScreenHeight, 0, 0);
 
   SoundStartupSetup();
   LoadFlags();

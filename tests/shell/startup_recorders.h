@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "script/picture_path.h"
 #include "shell/game_state.h"
 #include "shell/startup_pending.h"
 #include "shell/wndproc.h"
@@ -132,15 +133,18 @@ void GfxDelete() {
 }
 void ScreenLayerCreate() { rec::Note("ScreenLayerCreate"); }
 void ScreenLayerDelete() { rec::Note("ScreenLayerDelete"); }
-void MakeCgPath(char* out, size_t cap, const char* name) {
+bool MakeCgPath(char* out, size_t cap, const char* name) {
   std::string p = std::string("CG\\") + name;
   std::strncpy(out, p.c_str(), cap - 1);
   out[cap - 1] = '\0';
+  return p.size() < cap;
 }
-void ScriptShowCg(const char* name, int x, int y, int w, int h, int fade) {
+int ScriptShowCg(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t fade,
+                 uint8_t) {
   rec::S().busy_at_show = g_Busy;
   rec::Note(std::string("ScriptShowCg:") + name + ":" + std::to_string(x) + "," + std::to_string(y) + "," +
             std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(fade));
+  return 0;
 }
 int IsClientVisible() { return 1; }
 void Repaint() { rec::Note("Repaint"); }
