@@ -23,13 +23,7 @@ namespace hl = plat::headless;
 class ShutdownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Reset();
-    hl::ResetWindow();
-    hl::ResetMessageBoxes();
-    plat::ResetMenus();
-    rec::Reset();
-    ResetShutdownState();
-    ResetWindowState();
+    rec::ResetShell();
     g_Quitting = 0;
     g_Running = 1;
     g_Busy = 0;

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "shell/shutdown.h"
+#include "platform/menu.h"
+#include "platform/headless/window_headless.h"
+#include "platform/headless/msgbox_headless.h"
+#include "platform/headless/headless.h"
 #include "script/picture_path.h"
 #include "shell/game_state.h"
 #include "shell/startup_pending.h"
@@ -104,6 +109,18 @@ inline int IndexOf(const std::string& name) {
     if (S().calls[i] == name) return static_cast<int>(i);
   }
   return -1;
+}
+
+// The headless platform, the menus, the recorders and the shell's own state back to the start:
+// the common first step of the start-up, window-procedure and shutdown tests.
+inline void ResetShell() {
+  plat::headless::Reset();
+  plat::headless::ResetWindow();
+  plat::headless::ResetMessageBoxes();
+  plat::ResetMenus();
+  Reset();
+  ResetShutdownState();
+  ResetWindowState();
 }
 
 }  // namespace rec

@@ -73,13 +73,7 @@ std::vector<std::string> Sequence() {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Reset();
-    hl::ResetWindow();
-    hl::ResetMessageBoxes();
-    plat::ResetMenus();
-    rec::Reset();
-    ResetShutdownState();
-    ResetWindowState();
+    rec::ResetShell();
     ResetCommandTable();
     g_CommandTable[156 - 1] = &RecordFirstCommand;
     g_pc_at_first_command = 0;

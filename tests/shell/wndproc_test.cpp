@@ -36,13 +36,7 @@ intptr_t Send(uint32_t id, uintptr_t w = 0, intptr_t l = 0) { return WndProc(pla
 class WndProcTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Reset();
-    hl::ResetWindow();
-    hl::ResetMessageBoxes();
-    plat::ResetMenus();
-    rec::Reset();
-    ResetShutdownState();
-    ResetWindowState();
+    rec::ResetShell();
     ASSERT_TRUE(plat::CreateMainWindow("", 800, 600, 0, 0));
     plat::SetWindowProc(plat::kMainWindow, &WndProc);
     g_MainWnd = plat::kMainWindow;
@@ -218,10 +212,14 @@ class WndProcSoundTest : public WndProcTest {
   void Make(int channel, bool running) {
     if (channel == 3) {
       g_VoicePlayer = new DirVSnd(g_SndDevice, plat::kMainWindow, 3);
-      if (running) ASSERT_EQ(g_VoicePlayer->Play(0, clips_[0], 0, 0), 1);
+      if (running) {
+        ASSERT_EQ(g_VoicePlayer->Play(0, clips_[0], 0, 0), 1);
+      }
     } else {
       g_SndChannel[channel] = new DirSnd(g_SndDevice, plat::kMainWindow, channel);
-      if (running) ASSERT_EQ(g_SndChannel[channel]->Play((dir_ / "long.ogg").string().c_str(), 0, 0), 1);
+      if (running) {
+        ASSERT_EQ(g_SndChannel[channel]->Play((dir_ / "long.ogg").string().c_str(), 0, 0), 1);
+      }
     }
     auto buf = channel == 3 ? g_VoicePlayer->Buffer() : g_SndChannel[channel]->Buffer();
     ASSERT_TRUE(buf);
