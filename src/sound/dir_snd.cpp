@@ -37,7 +37,7 @@ bool MakeLoopPath(const char* path, char* out, size_t cap) {
 }
 
 DirSnd::DirSnd(SndDevice* device, plat::WindowHandle window, int channel)
-    : m_device(device), m_window(window), m_channel(channel) {
+    : StreamWorker(device, window, channel) {
   m_srcBuffer.assign(m_chunk, 0);
   m_wkBuffer2.assign(kChannelBufferBytes, 0);
   SetFormat(44, 2, 1);
@@ -61,11 +61,6 @@ DirSnd::~DirSnd() {
   m_wav.Close();
   std::lock_guard<std::recursive_mutex> lock(SoundLock());
   m_buffer.reset();
-}
-
-std::shared_ptr<plat::SoundBuffer> DirSnd::Buffer() const {
-  std::lock_guard<std::recursive_mutex> lock(SoundLock());
-  return m_buffer;
 }
 
 int DirSnd::SetFormat(int khz, int bytes, int channels) {
@@ -94,14 +89,6 @@ uint8_t DirSnd::SilenceByte() const {
 
 void DirSnd::Silence(uint8_t* p, uint32_t n) const {
   if (n) std::memset(p, SilenceByte(), n);
-}
-
-void DirSnd::WaitBufferLock() {
-  if (plat::CurrentThreadId() == m_thread.Id()) {
-    TakeBufferLock([this] { PumpOwnQueue(); });
-  } else {
-    TakeBufferLock([] { PumpMessages(); });
-  }
 }
 
 void DirSnd::CloseEvents() {

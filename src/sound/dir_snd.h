@@ -25,11 +25,12 @@
 #include "platform/wav.h"
 #include "sound/ogg_stream.h"
 #include "sound/snd_device.h"
+#include "sound/stream_worker.h"
 
 constexpr uint32_t kChannelBufferBytes = 90112;
 constexpr uint32_t kChannelHalfBytes = 45056;
 
-class DirSnd {
+class DirSnd : public StreamWorker {
  public:
   // A channel with the "vA440201" format; without the template it has no buffer.
   DirSnd(SndDevice* device, plat::WindowHandle window, int channel);
@@ -50,15 +51,9 @@ class DirSnd {
   int OpenLoopFile();
   void CloseEvents();
   void CloseAcm();
-  // Takes g_BufferLocked (on the worker, pumping its own queue).
-  void WaitBufferLock();
   // The worker.
   void StreamThread();
 
-  // For sound control: the buffer (kept alive by the returned handle; null when none).
-  std::shared_ptr<plat::SoundBuffer> Buffer() const;
-  bool HasBuffer() const { return Buffer() != nullptr; }
-  bool WorkerRunning() const { return m_thread.Running(); }
   int Channel() const { return m_channel; }
 
  private:
@@ -77,24 +72,10 @@ class DirSnd {
   uint32_t ConvertAdpcm(uint8_t* dst, uint32_t cap);
   bool RestartSource();
   void OnPosition(plat::SoundBuffer& buf);
-  bool WaitCursorIn(uint32_t half_offset);
-  bool WaitCursorPast(uint32_t length);
-  void PumpOwnQueue();
-  void PostEnd();
   void Silence(uint8_t* p, uint32_t n) const;
   uint8_t SilenceByte() const;
 
-  std::shared_ptr<plat::Event> m_stopEvent;
-  std::shared_ptr<plat::Event> m_posEvent;
-  plat::Thread m_thread;
-  std::atomic<uint32_t> m_threadId{0};
-
-  int32_t m_playsLeft = 0;
-  uint32_t m_streaming = 0;
-  uint32_t m_half = 0;
-  int32_t m_endState = 0;
   uint32_t m_dataRead = 0;
-  std::shared_ptr<plat::SoundBuffer> m_buffer;  // replaced under SoundLock()
   plat::WavReader m_wav;
   bool m_acmOpen = false;
   uint32_t m_kind = 0;     // 0 PCM WAV (or copies from memory), 1 MS-ADPCM WAV, 2 Ogg Vorbis
@@ -105,21 +86,12 @@ class DirSnd {
   uint32_t m_chunk = 11264;
   uint32_t m_srcLen = 0;  // ADPCM bytes held in m_srcBuffer
   uint32_t m_workLen = 0;
-  std::atomic<uint32_t> m_endPosted{0};
-  std::atomic<uint8_t> m_starting{0};
-  std::atomic<bool> m_stopRequested{false};  // the worker does not restart or refill
-  std::atomic<bool> m_stopMessage{false};    // the worker took the stop message from its queue
-  bool m_stopping = false;                   // Stop runs (a nested Stop returns at once)
   bool m_closingEvents = false;
   bool m_closingAcm = false;
   uint32_t m_notifyLength = 0;
   OggStream m_ogg;
   bool m_oggOpen = false;
   OggVorbis_File m_vf{};
-  SndDevice* m_device = nullptr;
-  plat::WindowHandle m_window = 0;
-  int m_channel = 0;
-  int m_khz = 44, m_bytes = 2, m_channels = 1;
   bool m_introLoop = false;  // this play is an intro followed by m_loopPath
   char m_loopPath[kSoundPathMax] = {};
 };

@@ -13,43 +13,6 @@ constexpr uint32_t kOneShot = 0xFFFFFFFF;
 constexpr int kMaxEmptyDecodes = 4;
 }  // namespace
 
-void DirSnd::PumpOwnQueue() {
-  plat::Message m;
-  while (plat::PeekThreadMessage(&m, true)) {
-    if (m.id == plat::msg::kStopWorker) m_stopMessage = true;
-  }
-}
-
-void DirSnd::PostEnd() {
-  if (m_starting.load()) return;
-  if (m_endPosted.exchange(1) != 0) return;
-  plat::PostMessage(m_window, plat::msg::kSoundEnd, kSoundEndWparam, m_channel);
-}
-
-bool DirSnd::WaitCursorIn(uint32_t half_offset) {
-  auto buf = Buffer();
-  for (;;) {
-    if (m_stopMessage || m_stopRequested || !buf || !buf->IsPlaying()) return false;
-    uint32_t play = 0, write = 0;
-    buf->GetCurrentPosition(&play, &write);
-    if (play >= half_offset && play < half_offset + kChannelHalfBytes) return true;
-    plat::Sleep(1);
-    PumpOwnQueue();
-  }
-}
-
-bool DirSnd::WaitCursorPast(uint32_t length) {
-  auto buf = Buffer();
-  for (;;) {
-    if (m_stopMessage || !buf || !buf->IsPlaying()) return false;
-    uint32_t play = 0, write = 0;
-    buf->GetCurrentPosition(&play, &write);
-    if (play >= length) return true;
-    plat::Sleep(1);
-    PumpOwnQueue();
-  }
-}
-
 // Kinds 1 and 2: the next decoded or converted bytes into m_wkBuffer2.
 void DirSnd::DecodeMore() {
   m_workPos = 0;
@@ -174,7 +137,7 @@ void DirSnd::OnPosition(plat::SoundBuffer& buf) {
   }
   if (m_endState == 2 || m_stopRequested) return;
   // The notice at 0 fills the second half, the one at the middle the first.
-  if (!WaitCursorIn(m_half ? 0 : kChannelHalfBytes)) return;
+  if (!WaitCursorIn(m_half ? 0 : kChannelHalfBytes, kChannelHalfBytes)) return;
   const uint32_t fill = m_half ? kChannelHalfBytes : 0;
   m_half ^= 1;
   if (m_endState == 1) {

@@ -12,7 +12,7 @@
 DirVSnd* g_VoicePlayer = nullptr;
 
 DirVSnd::DirVSnd(SndDevice* device, plat::WindowHandle window, int channel)
-    : m_device(device), m_window(window), m_channel(channel) {
+    : StreamWorker(device, window, channel) {
   if (g_DsState == 1 && !SetFormat(44, 2, 1)) return;  // no buffer: no list either
   m_wkBuffer.assign(kVoiceHalfBytes, 0);
   ReadVoiceList("VOICE.LST", &m_list);
@@ -25,11 +25,6 @@ DirVSnd::~DirVSnd() {
   CloseClip();
   std::lock_guard<std::recursive_mutex> lock(SoundLock());
   m_buffer.reset();
-}
-
-std::shared_ptr<plat::SoundBuffer> DirVSnd::Buffer() const {
-  std::lock_guard<std::recursive_mutex> lock(SoundLock());
-  return m_buffer;
 }
 
 int DirVSnd::SetFormat(int khz, int bytes, int channels) {
@@ -49,14 +44,6 @@ int DirVSnd::SetFormat(int khz, int bytes, int channels) {
   }
   if (old) old->Stop();
   return fresh ? 1 : 0;
-}
-
-void DirVSnd::WaitBufferLock() {
-  if (plat::CurrentThreadId() == m_thread.Id()) {
-    TakeBufferLock([this] { PumpOwnQueue(); });
-  } else {
-    TakeBufferLock([] { PumpMessages(); });
-  }
 }
 
 void DirVSnd::CloseEvents() {

@@ -18,12 +18,13 @@
 #include "platform/sync.h"
 #include "sound/ogg_stream.h"
 #include "sound/snd_device.h"
+#include "sound/stream_worker.h"
 #include "sound/voice_list.h"
 
 constexpr uint32_t kVoiceBufferBytes = 180224;
 constexpr uint32_t kVoiceHalfBytes = 90112;
 
-class DirVSnd {
+class DirVSnd : public StreamWorker {
  public:
   // Reads "VOICE.LST" and, while g_DsState is 1, makes the buffer from the "vA440201" template.
   DirVSnd(SndDevice* device, plat::WindowHandle window, int channel);
@@ -38,12 +39,8 @@ class DirVSnd {
   void Stop(int tag);
   void CloseEvents();
   void CloseAcm() {}  // clips need no converter
-  void WaitBufferLock();
   void VoiceThread();
 
-  std::shared_ptr<plat::SoundBuffer> Buffer() const;
-  bool HasBuffer() const { return Buffer() != nullptr; }
-  bool WorkerRunning() const { return m_thread.Running(); }
   const VoiceArchiveList& List() const { return m_list; }
   int CurrentArchive() const { return m_curArchive; }
 
@@ -51,43 +48,21 @@ class DirVSnd {
   void CloseClip();
   bool OpenClip(int archive, uint32_t offset);
   void FillHalf(uint8_t* dst);
-  bool WaitCursorIn(uint32_t half_offset);
-  bool WaitCursorPast(uint32_t length);
-  void PumpOwnQueue();
-  void PostEnd();
 
-  std::shared_ptr<plat::Event> m_stopEvent;
-  std::shared_ptr<plat::Event> m_posEvent;
-  plat::Thread m_thread;
-  std::atomic<uint32_t> m_threadId{0};
-  int32_t m_playsLeft = 0;
-  uint32_t m_streaming = 0;
-  uint32_t m_half = 0;
-  int32_t m_endState = 0;
-  std::shared_ptr<plat::SoundBuffer> m_buffer;  // replaced under SoundLock()
   uint32_t m_kind = 2;
   uint32_t m_workPos = 0;
   uint32_t m_srcEnd = 0;
   std::vector<uint8_t> m_wkBuffer;  // 90,112 bytes
   uint32_t m_workLen = 0;
-  std::atomic<uint32_t> m_endPosted{0};
-  std::atomic<uint8_t> m_starting{0};
-  std::atomic<bool> m_stopRequested{false};
-  std::atomic<bool> m_stopMessage{false};
-  bool m_stopping = false;
   OggStream m_ogg;
   OggVorbis_File m_vf{};
   bool m_vfOpen = false;
-  SndDevice* m_device = nullptr;
   VoiceArchiveList m_list;
   std::FILE* m_file = nullptr;  // the open archive (owned by the decoder once it is open)
   uint32_t m_clipLength = 0;
   int8_t m_curArchive = -1;
   uint32_t m_clipOffset = 0;  // O of the open clip
   uint32_t m_clipBase = 0;    // O + 4
-  plat::WindowHandle m_window = 0;
-  int m_channel = 3;
-  int m_khz = 44, m_bytes = 2, m_channels = 1;
 };
 
 extern DirVSnd* g_VoicePlayer;

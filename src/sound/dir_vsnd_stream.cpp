@@ -7,43 +7,6 @@
 #include "sound/dir_vsnd.h"
 #include "sound/sound_lock.h"
 
-void DirVSnd::PumpOwnQueue() {
-  plat::Message m;
-  while (plat::PeekThreadMessage(&m, true)) {
-    if (m.id == plat::msg::kStopWorker) m_stopMessage = true;
-  }
-}
-
-void DirVSnd::PostEnd() {
-  if (m_starting.load()) return;
-  if (m_endPosted.exchange(1) != 0) return;
-  plat::PostMessage(m_window, plat::msg::kSoundEnd, kSoundEndWparam, m_channel);
-}
-
-bool DirVSnd::WaitCursorIn(uint32_t half_offset) {
-  auto buf = Buffer();
-  for (;;) {
-    if (m_stopMessage || m_stopRequested || !buf || !buf->IsPlaying()) return false;
-    uint32_t play = 0, write = 0;
-    buf->GetCurrentPosition(&play, &write);
-    if (play >= half_offset && play < half_offset + kVoiceHalfBytes) return true;
-    plat::Sleep(1);
-    PumpOwnQueue();
-  }
-}
-
-bool DirVSnd::WaitCursorPast(uint32_t length) {
-  auto buf = Buffer();
-  for (;;) {
-    if (m_stopMessage || !buf || !buf->IsPlaying()) return false;
-    uint32_t play = 0, write = 0;
-    buf->GetCurrentPosition(&play, &write);
-    if (play >= length) return true;
-    plat::Sleep(1);
-    PumpOwnQueue();
-  }
-}
-
 // One half from the clip; at its end the clip rewinds for a further play, or the rest is silence.
 void DirVSnd::FillHalf(uint8_t* dst) {
   uint32_t n = 0;
@@ -109,7 +72,7 @@ void DirVSnd::VoiceThread() {
     buf->GetCurrentPosition(&play, &write);
     const bool write_in_due = m_half ? write >= kVoiceHalfBytes : write < kVoiceHalfBytes;
     if (write_in_due) continue;
-    if (!WaitCursorIn(m_half ? 0 : kVoiceHalfBytes)) continue;
+    if (!WaitCursorIn(m_half ? 0 : kVoiceHalfBytes, kVoiceHalfBytes)) continue;
     const uint32_t fill = m_half ? kVoiceHalfBytes : 0;
     m_half ^= 1;
     if (m_endState == 1) {

@@ -1,0 +1,69 @@
+// What a streaming channel and the voice player share: one sound buffer in two halves, refilled
+// by a worker thread that wakes on the buffer's position notices, and the end message the worker
+// posts once per play.
+//
+// The buffer handle is replaced only under SoundLock(); Buffer() hands out a copy that keeps the
+// buffer alive. The worker's queue carries plat::msg::kStopWorker; the worker pumps it while it
+// waits and notes the stop in m_stopMessage.
+//
+// Not used on its own: DirSnd and DirVSnd build on it and own the plays, the sources and Stop.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/message.h"
+#include "platform/sync.h"
+#include "sound/snd_device.h"
+
+class StreamWorker {
+ public:
+  StreamWorker(const StreamWorker&) = delete;
+  StreamWorker& operator=(const StreamWorker&) = delete;
+
+  // Takes g_BufferLocked: on the worker pumping its own queue, elsewhere the window messages.
+  void WaitBufferLock();
+
+  // For sound control: the buffer (kept alive by the returned handle; null when none).
+  std::shared_ptr<plat::SoundBuffer> Buffer() const;
+  bool HasBuffer() const { return Buffer() != nullptr; }
+  bool WorkerRunning() const { return m_thread.Running(); }
+
+ protected:
+  StreamWorker(SndDevice* device, plat::WindowHandle window, int channel)
+      : m_device(device), m_window(window), m_channel(channel) {}
+  ~StreamWorker() = default;
+
+  // Takes the worker's queued messages; a stop message sets m_stopMessage.
+  void PumpOwnQueue();
+  // The end message of this play, unless a play is being set up or it went out already.
+  void PostEnd();
+  // Waits until the play cursor is in the half of half_bytes at half_offset. False when the
+  // worker is told to stop or the buffer is not playing (any more).
+  bool WaitCursorIn(uint32_t half_offset, uint32_t half_bytes);
+  // Waits until the play cursor reaches length. False on a stop message or when the buffer is
+  // not playing (any more).
+  bool WaitCursorPast(uint32_t length);
+
+  std::shared_ptr<plat::Event> m_stopEvent;
+  std::shared_ptr<plat::Event> m_posEvent;
+  plat::Thread m_thread;
+  std::atomic<uint32_t> m_threadId{0};
+
+  int32_t m_playsLeft = 0;
+  uint32_t m_streaming = 0;
+  uint32_t m_half = 0;      // the half the next position notice refills: 1 the second, 0 the first
+  int32_t m_endState = 0;   // -1 the source ended, 1 the last half is silent, 2 the buffer stopped
+  std::shared_ptr<plat::SoundBuffer> m_buffer;  // replaced under SoundLock()
+  std::atomic<uint32_t> m_endPosted{0};
+  std::atomic<uint8_t> m_starting{0};         // Play sets up a play: no end message goes out
+  std::atomic<bool> m_stopRequested{false};  // the worker does not restart or refill
+  std::atomic<bool> m_stopMessage{false};    // the worker took the stop message from its queue
+  bool m_stopping = false;                   // Stop runs (a nested Stop returns at once)
+
+  SndDevice* m_device = nullptr;
+  plat::WindowHandle m_window = 0;
+  int m_channel = 0;
+  int m_khz = 44, m_bytes = 2, m_channels = 1;
+};
