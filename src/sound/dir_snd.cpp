@@ -37,7 +37,7 @@ bool MakeLoopPath(const char* path, char* out, size_t cap) {
 }
 
 DirSnd::DirSnd(SndDevice* device, plat::WindowHandle window, int channel)
-    : StreamWorker(device, window, channel) {
+    : StreamWorker(device, window, channel, /*format_silence=*/true) {
   m_srcBuffer.assign(m_chunk, 0);
   m_wkBuffer2.assign(kChannelBufferBytes, 0);
   SetFormat(44, 2, 1);
@@ -59,36 +59,11 @@ DirSnd::~DirSnd() {
   CloseOgg();
   CloseAcm();
   m_wav.Close();
-  std::lock_guard<std::recursive_mutex> lock(SoundLock());
-  m_buffer.reset();
+  DropBuffer();
 }
 
 int DirSnd::SetFormat(int khz, int bytes, int channels) {
-  m_khz = khz;
-  m_bytes = bytes;
-  m_channels = channels;
-  std::shared_ptr<plat::SoundBuffer> fresh;
-  plat::PcmFormat format;
-  if (ReadFormatTemplate(khz, bytes, channels, &format)) {
-    fresh = plat::SoundBuffer::Create(format, kChannelBufferBytes);
-  }
-  std::shared_ptr<plat::SoundBuffer> old;
-  {
-    std::lock_guard<std::recursive_mutex> lock(SoundLock());
-    old = std::move(m_buffer);
-    m_buffer = fresh;
-  }
-  if (old) old->Stop();
-  return fresh ? 1 : 0;
-}
-
-uint8_t DirSnd::SilenceByte() const {
-  auto b = Buffer();
-  return b ? b->SilenceByte() : 0;
-}
-
-void DirSnd::Silence(uint8_t* p, uint32_t n) const {
-  if (n) std::memset(p, SilenceByte(), n);
+  return ReplaceBuffer(khz, bytes, channels, kChannelBufferBytes, true);
 }
 
 void DirSnd::CloseEvents() {
@@ -141,43 +116,7 @@ int DirSnd::OpenLoopFile() {
 }
 
 void DirSnd::Stop(int /*tag*/) {
-  if (m_stopping) return;  // a handler dispatched by the Stop below
-  auto buf = Buffer();
-  if (!buf) return;
-  m_stopping = true;
-  m_stopRequested = true;
-  buf->SetVolume(-10000);
-  if (buf->IsPlaying()) {
-    TakeBufferLock([] { PumpMessages(); });
-    uint8_t *p1, *p2;
-    uint32_t n1, n2;
-    if (buf->Lock(0, buf->Size(), &p1, &n1, &p2, &n2)) {
-      std::memset(p1, buf->SilenceByte(), n1);
-      buf->Unlock(p1, n1, p2, n2);
-    }
-    ReleaseBufferLock();
-    const uint32_t start = plat::NowMs();
-    while (plat::NowMs() - start < 51) {
-      plat::Sleep(1);
-      PumpMessages();
-    }
-    buf->Stop();
-  }
-  const uint32_t start = plat::NowMs();
-  while (buf->IsPlaying() && plat::NowMs() - start < 200) {
-    buf->Stop();
-    PumpMessages();
-    plat::Sleep(1);
-  }
-  if (m_threadId.load()) {
-    const uint32_t id = m_thread.Id();
-    plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
-    while (!m_thread.Join(1)) {
-      PumpMessages();
-      plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
-    }
-    m_threadId = 0;
-  }
+  if (!HaltWorker()) return;
   CloseEvents();
   CloseOgg();
   m_stopping = false;

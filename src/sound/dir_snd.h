@@ -72,8 +72,6 @@ class DirSnd : public StreamWorker {
   uint32_t ConvertAdpcm(uint8_t* dst, uint32_t cap);
   bool RestartSource();
   void OnPosition(plat::SoundBuffer& buf);
-  void Silence(uint8_t* p, uint32_t n) const;
-  uint8_t SilenceByte() const;
 
   uint32_t m_dataRead = 0;
   plat::WavReader m_wav;

@@ -12,7 +12,7 @@
 DirVSnd* g_VoicePlayer = nullptr;
 
 DirVSnd::DirVSnd(SndDevice* device, plat::WindowHandle window, int channel)
-    : StreamWorker(device, window, channel) {
+    : StreamWorker(device, window, channel, /*format_silence=*/false) {
   if (g_DsState == 1 && !SetFormat(44, 2, 1)) return;  // no buffer: no list either
   m_wkBuffer.assign(kVoiceHalfBytes, 0);
   ReadVoiceList("VOICE.LST", &m_list);
@@ -23,27 +23,11 @@ DirVSnd::~DirVSnd() {
   Stop(0);
   CloseEvents();
   CloseClip();
-  std::lock_guard<std::recursive_mutex> lock(SoundLock());
-  m_buffer.reset();
+  DropBuffer();
 }
 
 int DirVSnd::SetFormat(int khz, int bytes, int channels) {
-  m_khz = khz;
-  m_bytes = bytes;
-  m_channels = channels;
-  std::shared_ptr<plat::SoundBuffer> fresh;
-  plat::PcmFormat format;
-  if (g_DsState == 1 && ReadFormatTemplate(khz, bytes, channels, &format)) {
-    fresh = plat::SoundBuffer::Create(format, kVoiceBufferBytes);
-  }
-  std::shared_ptr<plat::SoundBuffer> old;
-  {
-    std::lock_guard<std::recursive_mutex> lock(SoundLock());
-    old = std::move(m_buffer);
-    m_buffer = fresh;
-  }
-  if (old) old->Stop();
-  return fresh ? 1 : 0;
+  return ReplaceBuffer(khz, bytes, channels, kVoiceBufferBytes, g_DsState == 1);
 }
 
 void DirVSnd::CloseEvents() {
@@ -165,43 +149,7 @@ int DirVSnd::Play(int archive, uint32_t offset, int plays, int32_t volume) {
 }
 
 void DirVSnd::Stop(int /*tag*/) {
-  if (m_stopping) return;  // a handler dispatched by the Stop below
-  auto buf = Buffer();
-  if (!buf) return;
-  m_stopping = true;
-  m_stopRequested = true;
-  buf->SetVolume(-10000);
-  if (buf->IsPlaying()) {
-    TakeBufferLock([] { PumpMessages(); });
-    uint8_t *p1, *p2;
-    uint32_t n1, n2;
-    if (buf->Lock(0, buf->Size(), &p1, &n1, &p2, &n2)) {
-      std::memset(p1, 0, n1);
-      buf->Unlock(p1, n1, p2, n2);
-    }
-    ReleaseBufferLock();
-    const uint32_t start = plat::NowMs();
-    while (plat::NowMs() - start < 51) {
-      plat::Sleep(1);
-      PumpMessages();
-    }
-    buf->Stop();
-  }
-  const uint32_t start = plat::NowMs();
-  while (buf->IsPlaying() && plat::NowMs() - start < 200) {
-    buf->Stop();
-    PumpMessages();
-    plat::Sleep(1);
-  }
-  if (m_threadId.load()) {
-    const uint32_t id = m_thread.Id();
-    plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
-    while (!m_thread.Join(1)) {
-      PumpMessages();
-      plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
-    }
-    m_threadId = 0;
-  }
+  if (!HaltWorker()) return;
   CloseEvents();
   CloseClip();
   m_stopping = false;

@@ -2,6 +2,7 @@
 // worker's queue, the end message and the waits on the play cursor.
 #include "sound/stream_worker.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "platform/clock.h"
@@ -12,6 +13,81 @@
 std::shared_ptr<plat::SoundBuffer> StreamWorker::Buffer() const {
   std::lock_guard<std::recursive_mutex> lock(SoundLock());
   return m_buffer;
+}
+
+int StreamWorker::ReplaceBuffer(int khz, int bytes, int channels, uint32_t size, bool make) {
+  m_khz = khz;
+  m_bytes = bytes;
+  m_channels = channels;
+  std::shared_ptr<plat::SoundBuffer> fresh;
+  plat::PcmFormat format;
+  if (make && ReadFormatTemplate(khz, bytes, channels, &format)) {
+    fresh = plat::SoundBuffer::Create(format, size);
+  }
+  std::shared_ptr<plat::SoundBuffer> old;
+  {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    old = std::move(m_buffer);
+    m_buffer = fresh;
+  }
+  if (old) old->Stop();
+  return fresh ? 1 : 0;
+}
+
+void StreamWorker::DropBuffer() {
+  std::lock_guard<std::recursive_mutex> lock(SoundLock());
+  m_buffer.reset();
+}
+
+uint8_t StreamWorker::SilenceByte() const {
+  if (!m_formatSilence) return 0;
+  auto b = Buffer();
+  return b ? b->SilenceByte() : 0;
+}
+
+void StreamWorker::Silence(uint8_t* p, uint32_t n) const {
+  if (n) std::memset(p, SilenceByte(), n);
+}
+
+bool StreamWorker::HaltWorker() {
+  if (m_stopping) return false;  // a handler dispatched by the Stop below
+  auto buf = Buffer();
+  if (!buf) return false;
+  m_stopping = true;
+  m_stopRequested = true;
+  buf->SetVolume(-10000);
+  if (buf->IsPlaying()) {
+    TakeBufferLock([] { PumpMessages(); });
+    uint8_t *p1, *p2;
+    uint32_t n1, n2;
+    if (buf->Lock(0, buf->Size(), &p1, &n1, &p2, &n2)) {
+      std::memset(p1, SilenceOf(*buf), n1);
+      buf->Unlock(p1, n1, p2, n2);
+    }
+    ReleaseBufferLock();
+    const uint32_t start = plat::NowMs();
+    while (plat::NowMs() - start < 51) {
+      plat::Sleep(1);
+      PumpMessages();
+    }
+    buf->Stop();
+  }
+  const uint32_t start = plat::NowMs();
+  while (buf->IsPlaying() && plat::NowMs() - start < 200) {
+    buf->Stop();
+    PumpMessages();
+    plat::Sleep(1);
+  }
+  if (m_threadId.load()) {
+    const uint32_t id = m_thread.Id();
+    plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
+    while (!m_thread.Join(1)) {
+      PumpMessages();
+      plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
+    }
+    m_threadId = 0;
+  }
+  return true;
 }
 
 void StreamWorker::WaitBufferLock() {

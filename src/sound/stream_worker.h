@@ -31,9 +31,27 @@ class StreamWorker {
   bool WorkerRunning() const { return m_thread.Running(); }
 
  protected:
-  StreamWorker(SndDevice* device, plat::WindowHandle window, int channel)
-      : m_device(device), m_window(window), m_channel(channel) {}
+  // format_silence: silence is the buffer format's (0x80 for 8-bit samples); otherwise 0.
+  StreamWorker(SndDevice* device, plat::WindowHandle window, int channel, bool format_silence)
+      : m_device(device), m_window(window), m_channel(channel), m_formatSilence(format_silence) {}
   ~StreamWorker() = default;
+
+  // Notes the format and replaces the buffer with one of bytes bytes in the template's format;
+  // none when make is false or the template fails. The old buffer is stopped. 1 when there is a
+  // buffer.
+  int ReplaceBuffer(int khz, int bytes, int channels, uint32_t size, bool make);
+  // Drops the buffer handle, the last step of destruction.
+  void DropBuffer();
+
+  // The first part of Stop: silences the buffer, gives the device 51 ms to play the silence,
+  // stops the buffer and ends the worker (posting it the stop message until it has ended, the
+  // window messages pumped meanwhile). False, having done nothing, for a nested Stop or without
+  // a buffer; otherwise m_stopping is left set, for the caller to clear once its source is closed.
+  bool HaltWorker();
+
+  uint8_t SilenceOf(const plat::SoundBuffer& buf) const { return m_formatSilence ? buf.SilenceByte() : 0; }
+  uint8_t SilenceByte() const;
+  void Silence(uint8_t* p, uint32_t n) const;
 
   // Takes the worker's queued messages; a stop message sets m_stopMessage.
   void PumpOwnQueue();
@@ -66,4 +84,7 @@ class StreamWorker {
   plat::WindowHandle m_window = 0;
   int m_channel = 0;
   int m_khz = 44, m_bytes = 2, m_channels = 1;
+
+ private:
+  bool m_formatSilence = true;
 };
