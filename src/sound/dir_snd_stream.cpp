@@ -130,46 +130,18 @@ void DirSnd::FillHalf(uint8_t* dst) {
 
 void DirSnd::OnPosition(plat::SoundBuffer& buf) {
   if (!m_streaming && m_workPos == kOneShot) {
-    WaitCursorPast(m_notifyLength);
-    buf.Stop();
-    m_endState = 2;
+    StopAfter(buf, m_notifyLength);
     return;
   }
   if (m_endState == 2 || m_stopRequested) return;
-  // The notice at 0 fills the second half, the one at the middle the first.
-  if (!WaitCursorIn(m_half ? 0 : kChannelHalfBytes, kChannelHalfBytes)) return;
-  const uint32_t fill = m_half ? kChannelHalfBytes : 0;
-  m_half ^= 1;
-  if (m_endState == 1) {
-    buf.Stop();
-    m_endState = 2;
-    return;
-  }
-  WaitBufferLock();
-  uint8_t *p1, *p2;
-  uint32_t n1, n2;
-  if (!m_stopRequested && buf.Lock(fill, kChannelHalfBytes, &p1, &n1, &p2, &n2)) {
-    if (m_endState == -1) {
-      Silence(p1, n1);
-      m_endState = 1;
-    } else {
-      FillHalf(p1);
-    }
-    buf.Unlock(p1, n1, p2, n2);
-  }
-  ReleaseBufferLock();
+  RefillHalf(buf, kChannelHalfBytes, [this](uint8_t* half) { FillHalf(half); });
 }
 
 void DirSnd::StreamThread() {
   auto buf = Buffer();
   std::shared_ptr<plat::Event> stop = m_stopEvent, pos = m_posEvent;
-  plat::Event* events[] = {stop.get(), pos.get()};
   while (buf && stop && pos) {
-    int r;
-    {
-      plat::AudioWaitScope scope({stop.get(), pos.get()});
-      r = plat::WaitForEventsOrMessage(events, 2, 50);
-    }
+    const int r = WaitForNotice(stop.get(), pos.get(), 50);
     StepSoundFades();
     if (r == 2) PumpOwnQueue();
     if (m_stopMessage) break;

@@ -40,13 +40,8 @@ void DirVSnd::FillHalf(uint8_t* dst) {
 void DirVSnd::VoiceThread() {
   auto buf = Buffer();
   std::shared_ptr<plat::Event> stop = m_stopEvent, pos = m_posEvent;
-  plat::Event* events[] = {stop.get(), pos.get()};
   while (buf && stop && pos) {
-    int r;
-    {
-      plat::AudioWaitScope scope({stop.get(), pos.get()});
-      r = plat::WaitForEventsOrMessage(events, 2, plat::Event::kInfinite);
-    }
+    const int r = WaitForNotice(stop.get(), pos.get(), plat::Event::kInfinite);
     if (r == 2) PumpOwnQueue();
     if (m_stopMessage) break;
     if (r == 0) {
@@ -61,9 +56,7 @@ void DirVSnd::VoiceThread() {
     }
     if (r != 1) break;  // the wait failed
     if (!m_streaming) {
-      WaitCursorPast(m_workLen);
-      buf->Stop();
-      m_endState = 2;
+      StopAfter(*buf, m_workLen);
       continue;
     }
     if (m_endState == 2 || m_stopRequested) continue;
@@ -72,27 +65,7 @@ void DirVSnd::VoiceThread() {
     buf->GetCurrentPosition(&play, &write);
     const bool write_in_due = m_half ? write >= kVoiceHalfBytes : write < kVoiceHalfBytes;
     if (write_in_due) continue;
-    if (!WaitCursorIn(m_half ? 0 : kVoiceHalfBytes, kVoiceHalfBytes)) continue;
-    const uint32_t fill = m_half ? kVoiceHalfBytes : 0;
-    m_half ^= 1;
-    if (m_endState == 1) {
-      buf->Stop();
-      m_endState = 2;
-      continue;
-    }
-    WaitBufferLock();
-    uint8_t *p1, *p2;
-    uint32_t n1, n2;
-    if (!m_stopRequested && buf->Lock(fill, kVoiceHalfBytes, &p1, &n1, &p2, &n2)) {
-      if (m_endState == -1) {
-        std::memset(p1, 0, n1);
-        m_endState = 1;
-      } else {
-        FillHalf(p1);
-      }
-      buf->Unlock(p1, n1, p2, n2);
-    }
-    ReleaseBufferLock();
+    RefillHalf(*buf, kVoiceHalfBytes, [this](uint8_t* half) { FillHalf(half); });
   }
   PostEnd();
 }

@@ -134,3 +134,41 @@ bool StreamWorker::WaitCursorPast(uint32_t length) {
     PumpOwnQueue();
   }
 }
+
+int StreamWorker::WaitForNotice(plat::Event* stop, plat::Event* pos, uint32_t timeout_ms) {
+  plat::Event* events[] = {stop, pos};
+  plat::AudioWaitScope scope({stop, pos});
+  return plat::WaitForEventsOrMessage(events, 2, timeout_ms);
+}
+
+void StreamWorker::StopAfter(plat::SoundBuffer& buf, uint32_t length) {
+  WaitCursorPast(length);
+  buf.Stop();
+  m_endState = 2;
+}
+
+void StreamWorker::RefillHalf(plat::SoundBuffer& buf, uint32_t half_bytes,
+                              const std::function<void(uint8_t*)>& fill_half) {
+  // The notice at 0 refills the second half, the one at the middle the first.
+  if (!WaitCursorIn(m_half ? 0 : half_bytes, half_bytes)) return;
+  const uint32_t fill = m_half ? half_bytes : 0;
+  m_half ^= 1;
+  if (m_endState == 1) {
+    buf.Stop();
+    m_endState = 2;
+    return;
+  }
+  WaitBufferLock();
+  uint8_t *p1, *p2;
+  uint32_t n1, n2;
+  if (!m_stopRequested && buf.Lock(fill, half_bytes, &p1, &n1, &p2, &n2)) {
+    if (m_endState == -1) {
+      Silence(p1, n1);
+      m_endState = 1;
+    } else {
+      fill_half(p1);
+    }
+    buf.Unlock(p1, n1, p2, n2);
+  }
+  ReleaseBufferLock();
+}

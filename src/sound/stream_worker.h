@@ -10,6 +10,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/audio.h"
@@ -48,6 +49,16 @@ class StreamWorker {
   // window messages pumped meanwhile). False, having done nothing, for a nested Stop or without
   // a buffer; otherwise m_stopping is left set, for the caller to clear once its source is closed.
   bool HaltWorker();
+
+  // The worker's wait for a notice: 0 the buffer stopped, 1 a position notice, 2 a message in
+  // its queue, plat::kWaitTimeout, or another value when the wait failed.
+  int WaitForNotice(plat::Event* stop, plat::Event* pos, uint32_t timeout_ms);
+  // A sound laid into memory whole: waits until the cursor reaches its length, stops the buffer.
+  void StopAfter(plat::SoundBuffer& buf, uint32_t length);
+  // A position notice while streaming: waits until the cursor is in the half that is due, then
+  // refills the other half of half_bytes with fill_half, or with silence once the source has
+  // ended; the notice after the silent half stops the buffer.
+  void RefillHalf(plat::SoundBuffer& buf, uint32_t half_bytes, const std::function<void(uint8_t*)>& fill_half);
 
   uint8_t SilenceOf(const plat::SoundBuffer& buf) const { return m_formatSilence ? buf.SilenceByte() : 0; }
   uint8_t SilenceByte() const;
