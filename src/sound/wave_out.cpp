@@ -75,6 +75,20 @@ void WaveOut::CloseSource() {
   m_isOgg = 0;
 }
 
+// The device format for the open Ogg stream: 16-bit PCM at the stream's rate and channel count.
+void WaveOut::TakeOggFormat() {
+  const vorbis_info* vi = ov_info(&m_vf, -1);
+  m_format = plat::WavFormat{};
+  m_format.tag = plat::kWaveTagPcm;
+  m_format.channels = static_cast<uint16_t>(vi != nullptr ? vi->channels : 0);
+  m_format.rate = vi != nullptr && vi->rate > 0 ? static_cast<uint32_t>(vi->rate) : 0;
+  m_format.bits = 16;
+  m_format.block_align = static_cast<uint16_t>(m_format.channels * 2);
+  m_format.avg_bytes_per_sec = m_format.rate * m_format.block_align;
+  m_khz = static_cast<int32_t>(m_format.rate / 1000);
+  m_bytesPerSample = 2;
+}
+
 void WaveOut::Open(const char* path) {
   Close();
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -92,16 +106,7 @@ void WaveOut::Open(const char* path) {
   if (m_ogg.Open(&m_vf) == 0) {
     m_vfOpen = true;
     m_isOgg = 1;
-    const vorbis_info* vi = ov_info(&m_vf, -1);
-    m_format = plat::WavFormat{};
-    m_format.tag = plat::kWaveTagPcm;
-    m_format.channels = static_cast<uint16_t>(vi != nullptr ? vi->channels : 0);
-    m_format.rate = vi != nullptr && vi->rate > 0 ? static_cast<uint32_t>(vi->rate) : 0;
-    m_format.bits = 16;
-    m_format.block_align = static_cast<uint16_t>(m_format.channels * 2);
-    m_format.avg_bytes_per_sec = m_format.rate * m_format.block_align;
-    m_khz = static_cast<int32_t>(m_format.rate / 1000);
-    m_bytesPerSample = 2;
+    TakeOggFormat();
   } else {
     std::fclose(f);
     m_ogg.ClearWindow();
@@ -158,16 +163,7 @@ void WaveOut::OpenVoice(int archive, uint32_t offset) {
   }
   m_vfOpen = true;
   m_error = 0;
-  const vorbis_info* vi = ov_info(&m_vf, -1);
-  m_format = plat::WavFormat{};
-  m_format.tag = plat::kWaveTagPcm;
-  m_format.channels = static_cast<uint16_t>(vi != nullptr ? vi->channels : 0);
-  m_format.rate = vi != nullptr && vi->rate > 0 ? static_cast<uint32_t>(vi->rate) : 0;
-  m_format.bits = 16;
-  m_format.block_align = static_cast<uint16_t>(m_format.channels * 2);
-  m_format.avg_bytes_per_sec = m_format.rate * m_format.block_align;
-  m_khz = static_cast<int32_t>(m_format.rate / 1000);
-  m_bytesPerSample = 2;
+  TakeOggFormat();
   m_channels = m_format.channels;
   m_archive = static_cast<int8_t>(archive);
   m_isOgg = 1;

@@ -88,6 +88,7 @@ class WaveOut {
 
  private:
   void CloseSource();
+  void TakeOggFormat();
   int32_t FillBuffer(int index);
   uint32_t ReadSource(uint8_t* dst, uint32_t n);
   void Rewind();
