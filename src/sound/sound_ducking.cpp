@@ -65,6 +65,37 @@ void UnduckSteps(bool bgm, bool vse) {
   if (vse) be->SetVolume(1, back ? s1 : t1);
 }
 
+// A voice begins: a fade of the channel (fade, its control ctl) ends, and a fade-out stops its
+// sound at once through play (the channel's play call, with sound 0).
+void EndFadeForVoice(int32_t* fade, FadeControl* ctl, int (*play)(int, int, int)) {
+  int32_t state;
+  {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    state = *fade;
+    if (state == 2 || state == Fade::kIn || state == Fade::kOut || state == Fade::kOutSwitch) {
+      *fade = Fade::kNone;
+      *ctl = FadeControl{};
+    }
+  }
+  if (state == Fade::kOut || state == Fade::kOutSwitch) play(0, 0, 0);
+}
+
+// The sound that waited in queued plays through play as though the voice already spoke.
+void PlayQueuedForVoice(QueuedSound* queued, int (*play)(int, int, int)) {
+  QueuedSound q;
+  {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    q = *queued;
+    *queued = QueuedSound{};
+  }
+  if (q.no != 0) {
+    const int32_t was = g_VoicePlaying;
+    g_VoicePlaying = 1;
+    play(q.no, q.param, 0);
+    g_VoicePlaying = was;
+  }
+}
+
 }  // namespace
 
 void PlayVoice(int archive, int32_t offset) {
@@ -102,57 +133,17 @@ void PlayVoice(int archive, int32_t offset) {
 void DuckForVoice() {
   SoundBackend* be = g_SoundBackend;
   if (LoweringOn() && be->HasBuffer(0)) {
-    int32_t state;
-    {
-      std::lock_guard<std::recursive_mutex> lock(SoundLock());
-      state = g_BgmFade;
-      if (state == 2 || state == Fade::kIn || state == Fade::kOut || state == Fade::kOutSwitch) {
-        g_BgmFade = Fade::kNone;
-        g_BgmFadeCtl = FadeControl{};
-      }
-    }
-    if (state == Fade::kOut || state == Fade::kOutSwitch) PlayBgm(0, 0, 0);
+    EndFadeForVoice(&g_BgmFade, &g_BgmFadeCtl, PlayBgm);
     g_BgmDucked = 1;
     be->SetVolume(0, DuckedBgmVolume());
-    QueuedSound q;
-    {
-      std::lock_guard<std::recursive_mutex> lock(SoundLock());
-      q = g_BgmQueued;
-      g_BgmQueued = QueuedSound{};
-    }
-    if (q.no != 0) {
-      const int32_t was = g_VoicePlaying;
-      g_VoicePlaying = 1;  // so that it starts lowered
-      PlayBgm(q.no, q.param, 0);
-      g_VoicePlaying = was;
-    }
+    PlayQueuedForVoice(&g_BgmQueued, PlayBgm);  // it starts lowered
   }
-  int32_t state;
-  {
-    std::lock_guard<std::recursive_mutex> lock(SoundLock());
-    state = g_VseFade;
-    if (state == 2 || state == Fade::kIn || state == Fade::kOut || state == Fade::kOutSwitch) {
-      g_VseFade = Fade::kNone;
-      g_VseFadeCtl = FadeControl{};
-    }
-  }
-  if (state == Fade::kOut || state == Fade::kOutSwitch) PlayVoiceSe(0, 0, 0);
+  EndFadeForVoice(&g_VseFade, &g_VseFadeCtl, PlayVoiceSe);
   if (be->HasBuffer(1)) {
     be->SetVolume(1, -10000);
     WaitMs(100);
   }
-  QueuedSound q;
-  {
-    std::lock_guard<std::recursive_mutex> lock(SoundLock());
-    q = g_VseQueued;
-    g_VseQueued = QueuedSound{};
-  }
-  if (q.no != 0) {
-    const int32_t was = g_VoicePlaying;
-    g_VoicePlaying = 1;  // so that it starts silent
-    PlayVoiceSe(q.no, q.param, 0);
-    g_VoicePlaying = was;
-  }
+  PlayQueuedForVoice(&g_VseQueued, PlayVoiceSe);  // it starts silent
 }
 
 void UnduckBgm() {
