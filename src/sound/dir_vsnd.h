@@ -7,7 +7,6 @@
 #pragma once
 #include <vorbis/vorbisfile.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
