@@ -257,21 +257,11 @@ int DirSnd::StartPlay(int plays, int32_t volume) {
   if (!buf) return 0;
   buf->SetVolume(volume);
   CloseEvents();
-  m_stopEvent = std::make_shared<plat::Event>();
-  m_posEvent = std::make_shared<plat::Event>();
   const bool one_shot = !m_streaming && m_workPos == kOneShot;
-  if (one_shot) {
-    const plat::NotifyPosition n[] = {{plat::kNotifyStop, m_stopEvent}, {m_notifyLength, m_posEvent}};
-    if (!buf->SetNotificationPositions(n)) return 0;
-  } else {
-    const plat::NotifyPosition n[] = {
-        {plat::kNotifyStop, m_stopEvent}, {0, m_posEvent}, {kChannelHalfBytes, m_posEvent}};
-    if (!buf->SetNotificationPositions(n)) return 0;
-  }
+  if (!SetNotices(*buf, !one_shot, m_notifyLength, kChannelHalfBytes)) return 0;
   if (plays == 0) m_playsLeft = 0;
   buf->SetCurrentPosition(0);
-  if (!m_thread.Start([this] { StreamThread(); })) return 0;
-  m_threadId = m_thread.Id();
+  if (!StartWorker([this] { StreamThread(); })) return 0;
   if (plays != 0) buf->Play(!one_shot);
   return 1;
 }

@@ -123,22 +123,10 @@ int DirVSnd::Play(int archive, uint32_t offset, int plays, int32_t volume) {
 
   buf->SetVolume(volume);
   CloseEvents();
-  m_stopEvent = std::make_shared<plat::Event>();
-  m_posEvent = std::make_shared<plat::Event>();
-  bool ok;
-  if (m_streaming) {
-    const plat::NotifyPosition n[] = {
-        {plat::kNotifyStop, m_stopEvent}, {0, m_posEvent}, {kVoiceHalfBytes, m_posEvent}};
-    ok = buf->SetNotificationPositions(n);
-  } else {
-    const plat::NotifyPosition n[] = {{plat::kNotifyStop, m_stopEvent}, {m_workLen, m_posEvent}};
-    ok = buf->SetNotificationPositions(n);
-  }
-  if (!ok) return fail();
+  if (!SetNotices(*buf, m_streaming != 0, m_workLen, kVoiceHalfBytes)) return fail();
   m_playsLeft = plays == kPlaysEndless ? kPlaysEndless : std::max(0, plays - 1);
   buf->SetCurrentPosition(0);
-  if (!m_thread.Start([this] { VoiceThread(); })) return fail();
-  m_threadId = m_thread.Id();
+  if (!StartWorker([this] { VoiceThread(); })) return fail();
   if (plays == kPlaysEndless) {
     buf->Play(true);
   } else if (plays > 0) {

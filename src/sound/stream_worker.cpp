@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/queue.h"
@@ -133,6 +134,24 @@ bool StreamWorker::WaitCursorPast(uint32_t length) {
     plat::Sleep(1);
     PumpOwnQueue();
   }
+}
+
+bool StreamWorker::SetNotices(plat::SoundBuffer& buf, bool halves, uint32_t length, uint32_t half_bytes) {
+  m_stopEvent = std::make_shared<plat::Event>();
+  m_posEvent = std::make_shared<plat::Event>();
+  if (halves) {
+    const plat::NotifyPosition n[] = {
+        {plat::kNotifyStop, m_stopEvent}, {0, m_posEvent}, {half_bytes, m_posEvent}};
+    return buf.SetNotificationPositions(n);
+  }
+  const plat::NotifyPosition n[] = {{plat::kNotifyStop, m_stopEvent}, {length, m_posEvent}};
+  return buf.SetNotificationPositions(n);
+}
+
+bool StreamWorker::StartWorker(std::function<void()> body) {
+  if (!m_thread.Start(std::move(body))) return false;
+  m_threadId = m_thread.Id();
+  return true;
 }
 
 int StreamWorker::WaitForNotice(plat::Event* stop, plat::Event* pos, uint32_t timeout_ms) {

@@ -50,6 +50,12 @@ class StreamWorker {
   // a buffer; otherwise m_stopping is left set, for the caller to clear once its source is closed.
   bool HaltWorker();
 
+  // Fresh stop and position events, notified by buf: the position event at the start of each
+  // half of half_bytes when halves, else once at length. False when buf refuses the notices.
+  bool SetNotices(plat::SoundBuffer& buf, bool halves, uint32_t length, uint32_t half_bytes);
+  // Starts the worker on body and notes its thread. False when it did not start.
+  bool StartWorker(std::function<void()> body);
+
   // The worker's wait for a notice: 0 the buffer stopped, 1 a position notice, 2 a message in
   // its queue, plat::kWaitTimeout, or another value when the wait failed.
   int WaitForNotice(plat::Event* stop, plat::Event* pos, uint32_t timeout_ms);
