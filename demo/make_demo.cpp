@@ -50,16 +50,12 @@ gamekit::OptionFileSpec DemoOptions() {
   return spec;
 }
 
-// A few commands, then the scenario rests at a yield point until the player acts.
+// A few commands, then the scenario stops and the game rests on its picture.
 std::vector<uint8_t> DemoScenario() {
   using gamekit::Arg;
   gamekit::ScenarioBuilder b;
-  const int rest = b.NewLabel();
   b.Cmd(156, {Arg::Var(5), Arg::Lit(1)});
   b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
-  b.Bind(rest);
-  b.Cmd(92);
-  b.Jump(rest);
   b.End();
   return b.Build();
 }
