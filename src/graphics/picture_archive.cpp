@@ -10,6 +10,18 @@
 
 namespace {
 
+// True when a component of the path is "..".
+bool HasParentStep(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 using plat::FileError;
 
 uint32_t ReadU32(const uint8_t* p) {
@@ -352,9 +364,11 @@ uint32_t LoadIaf(PicturePacks& packs, const char* name, uint8_t* dst, size_t dst
 
   plat::File file;
   if (!broken) {
+    // The folder in front of the name is the install folder or the medium (the player's own
+    // settings, often absolute); the name is the scenario's, so it may not climb out of it.
     const std::string path = std::string(name) + ".IAF";
-    if (file.Open(path.c_str(), plat::PathOrigin::kData, plat::OpenMode::kRead) ==
-        FileError::kNone) {
+    if (!HasParentStep(path) &&
+        file.Open(path.c_str(), plat::PathOrigin::kGame, plat::OpenMode::kRead) == FileError::kNone) {
       if (LoadLooseFile(packs, file, cacheable ? name : nullptr, dst, dstCapacity, h0, h1, h2, h3,
                         &size)) {
         return size;

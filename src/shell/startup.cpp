@@ -21,6 +21,7 @@
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "script/menu_items.h"
 #include "script/script_state.h"
 #include "sound/sound_control.h"
 
@@ -154,6 +155,7 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   g_ShellLinks.startup_stage2 = &StartupSecondStage;
   g_ShellLinks.sound_tick = &SoundTick;
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
+  g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   SetWaitTimer(0, WaitReason::kStartup, 100);
 
   const int exit_code = RunMessageLoop();

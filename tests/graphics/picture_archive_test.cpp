@@ -136,6 +136,18 @@ TEST_F(PictureArchiveTest, SameLoosePictureTwiceReadsTheFileOnceAndBecomesNewest
   EXPECT_EQ(Keys(), (std::vector<std::string>{"BG\\BG02", "BG\\BG01"}));
 }
 
+TEST_F(PictureArchiveTest, LoosePicturesLoadFromAnAbsoluteFolderButNamesMayNotClimbOut) {
+  Put("CG/BG01.IAF", Loose(0x123456));
+  Put("SECRET.IAF", Loose(0x0A0B0C));
+  OpenPacks();
+  const std::string absolute = dir_ + "/CG/BG01";  // as the path builder makes it from FOLDER
+  ASSERT_GT(Load(absolute.c_str()), 0u);
+  EXPECT_EQ(Colour(), 0x123456u);
+  const std::string climbing = dir_ + "\\CG\\..\\SECRET";
+  ASSERT_GT(Load(climbing.c_str()), 0u);
+  EXPECT_EQ(Colour(), kDummyColour) << "a name with a parent step is not opened";
+}
+
 TEST_F(PictureArchiveTest, The257thPictureEvictsExactlyTheOldest) {
   OpenPacks();
   for (int i = 0; i <= 256; ++i) {
