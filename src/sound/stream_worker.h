@@ -88,11 +88,11 @@ class StreamWorker {
 
   int32_t m_playsLeft = 0;
   uint32_t m_streaming = 0;
-  uint32_t m_half = 0;      // the half the next position notice refills: 1 the second, 0 the first
-  int32_t m_endState = 0;   // -1 the source ended, 1 the last half is silent, 2 the buffer stopped
+  uint32_t m_half = 0;     // the half the next position notice refills: 1 the second, 0 the first
+  int32_t m_endState = 0;  // -1 the source ended, 1 the last half is silent, 2 the buffer stopped
   std::shared_ptr<plat::SoundBuffer> m_buffer;  // replaced under SoundLock()
   std::atomic<uint32_t> m_endPosted{0};
-  std::atomic<uint8_t> m_starting{0};         // Play sets up a play: no end message goes out
+  std::atomic<uint8_t> m_starting{0};        // Play sets up a play: no end message goes out
   std::atomic<bool> m_stopRequested{false};  // the worker does not restart or refill
   std::atomic<bool> m_stopMessage{false};    // the worker took the stop message from its queue
   bool m_stopping = false;                   // Stop runs (a nested Stop returns at once)
