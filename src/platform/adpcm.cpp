@@ -14,16 +14,19 @@ constexpr int32_t kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
 int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
+constexpr int64_t kMaxDelta = 1 << 24;
+
 struct ChannelState {
   int32_t c1, c2, delta, s1, s2;
   int16_t Next(uint32_t code) {
     const int32_t signed_code = code >= 8 ? static_cast<int32_t>(code) - 16 : static_cast<int32_t>(code);
-    const int32_t predicted = ((s1 * c1 + s2 * c2) >> 8) + signed_code * delta;
-    const int32_t sample = std::clamp(predicted, -32768, 32767);
+    // 64-bit sums: hostile coefficients and steps must not overflow. A valid stream keeps the step
+    // far below the cap, where a sample saturates at any code anyway.
+    const int64_t predicted = ((int64_t{s1} * c1 + int64_t{s2} * c2) >> 8) + int64_t{signed_code} * delta;
+    const int32_t sample = static_cast<int32_t>(std::clamp<int64_t>(predicted, -32768, 32767));
     s2 = s1;
     s1 = sample;
-    delta = (kAdaptation[code] * delta) >> 8;
-    if (delta < 16) delta = 16;
+    delta = static_cast<int32_t>(std::clamp<int64_t>((int64_t{kAdaptation[code]} * delta) >> 8, 16, kMaxDelta));
     return static_cast<int16_t>(sample);
   }
 };
