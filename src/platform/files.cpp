@@ -19,6 +19,7 @@ using files_detail::FolderOf;
 using files_detail::ForgetFolder;
 using files_detail::FromErrno;
 using files_detail::Resolve;
+using files_detail::TakeFault;
 
 File::~File() {
   if (fd_ >= 0) ::close(fd_);
@@ -88,6 +89,7 @@ FileError File::Open(const char* game_path, PathOrigin origin, OpenMode mode, Sh
 FileError File::Read(void* buf, size_t n, size_t* got) {
   *got = 0;
   if (fd_ < 0) return FileError::kNotOpen;
+  if (const FileError f = TakeFault(FileFault::kRead); f != FileError::kNone) return f;
   char* p = static_cast<char*>(buf);
   while (*got < n) {
     const ssize_t r = ::read(fd_, p + *got, n - *got);
@@ -200,6 +202,13 @@ bool DirectoryExists(const char* game_path, PathOrigin origin) {
   struct stat st;
   return Resolve(game_path, origin, false, false, &real) == FileError::kNone &&
          stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const char* game_path, PathOrigin origin) {
+  std::string real;
+  struct stat st;
+  return Resolve(game_path, origin, false, false, &real) == FileError::kNone &&
+         lstat(real.c_str(), &st) == 0;
 }
 
 FileError DeleteGameFile(const char* game_path, PathOrigin origin) {

@@ -49,6 +49,7 @@ enum class FileError {
   kLocked,     // an exclusive open met a file that is already open exclusively
   kTooLarge,   // larger than the caller's limit
   kNoSpace,    // the disk is full
+  kDenied,     // the system refused the access (permissions, a read-only file system)
   kNotOpen,    // the operation needs an open file
   kIo,         // any other failure of the system
 };
@@ -128,6 +129,9 @@ FileError ReadWholeFile(const char* game_path, PathOrigin origin, std::vector<ui
 // Whether the path names an existing regular file / folder.
 bool FileExists(const char* game_path, PathOrigin origin = PathOrigin::kGame);
 bool DirectoryExists(const char* game_path, PathOrigin origin = PathOrigin::kGame);
+// Whether anything at all is there: a file, a folder, a device, a link that leads nowhere. An
+// open that fails with kNotFound while this is true met something that is not a readable file.
+bool PathExists(const char* game_path, PathOrigin origin = PathOrigin::kGame);
 
 // Deletes a file (not a folder).
 FileError DeleteGameFile(const char* game_path, PathOrigin origin = PathOrigin::kGame);
@@ -150,9 +154,14 @@ FileError ReplaceFile(const char* game_path, const void* data, size_t size,
                       PathOrigin origin = PathOrigin::kGame);
 
 // Streaming atomic replacement. Begin creates a temporary file beside the target (same folder,
-// name ".<leaf>.tmp.XXXXXX"); Write appends to it; Commit flushes it to disk, closes it, renames it
-// over the target and flushes the folder. Any failure, Abort, or destruction without Commit
+// name ".<leaf>.tmp.XXXXXX"); Write appends to it; Commit flushes it to disk, renames it over the
+// target, closes it and flushes the folder. Any failure, Abort, or destruction without Commit
 // removes the temporary file and leaves the old target as it was. The new file gets mode 0644.
+//
+// A writer holds an advisory lock on its temporary file until it is renamed. A process killed
+// during a replace leaves its temporary behind; Begin removes every temporary of the same target
+// (exactly ".<leaf>.tmp." and six letters or digits, regular files only) whose lock nobody holds,
+// so they never pile up, while a replace still at work elsewhere keeps its own.
 class AtomicWriter {
  public:
   AtomicWriter() = default;
@@ -179,12 +188,14 @@ class AtomicWriter {
 FileError FreeSpace(const char* game_path, uint64_t* free_bytes,
                     PathOrigin origin = PathOrigin::kGame);
 
-// Test hook: make the next replacement fail at one step (one-shot; kNone clears it). Applies to
-// AtomicWriter, ReplaceFile and CopyGameFile. kWrite, kSync and kRename fail before the target is
-// touched: the old file stays whole and the temporary file is removed. kFolderSync fails after the
-// rename: the new file is in place, but Commit reports kIo because it may not survive a crash.
-enum class FileFault { kNone, kWrite, kSync, kRename, kFolderSync };
-void InjectFileFaultForTest(FileFault fault);
+// Test hook: make the next replacement fail at one step (one-shot; kNone clears it), with the
+// given error (kNoSpace is a full disk, kDenied a refused write). Applies to AtomicWriter,
+// ReplaceFile and CopyGameFile. kWrite, kSync and kRename fail before the target is touched: the
+// old file stays whole and the temporary file is removed. kFolderSync fails after the rename: the
+// new file is in place, but Commit reports the error because it may not survive a crash. kRead
+// makes the next File::Read fail instead (a disk that cannot be read).
+enum class FileFault { kNone, kWrite, kSync, kRename, kFolderSync, kRead };
+void InjectFileFaultForTest(FileFault fault, FileError error = FileError::kIo);
 
 // Shared by the layer's own files.
 namespace files_detail {
@@ -196,8 +207,8 @@ std::string FolderOf(const std::string& real_path);
 // Resolution with the option to create every missing folder on the way (mode 0755).
 FileError Resolve(const char* game_path, PathOrigin origin, bool for_create, bool make_folders,
                   std::string* out);
-// Takes the injected fault when it is the given one.
-bool TakeFault(FileFault fault);
+// Takes the injected fault when it is the given one: its error, else kNone.
+FileError TakeFault(FileFault fault);
 }  // namespace files_detail
 
 }  // namespace plat

@@ -1,11 +1,14 @@
 // Atomic whole-file replacement: a temporary file beside the target, flushed, renamed over it.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -19,9 +22,52 @@ using files_detail::TakeFault;
 namespace {
 
 std::atomic<FileFault> g_fault{FileFault::kNone};
+std::atomic<FileError> g_fault_error{FileError::kIo};
 
 // Temporary names stay within the usual 255-byte limit of a name.
 constexpr size_t kMaxLeafInTempName = 200;
+constexpr char kTempMark[] = ".tmp.";
+constexpr size_t kTempRandomChars = 6;  // mkostemp's XXXXXX
+
+// ".<leaf>.tmp." with the leaf cut as Begin cuts it: every temporary of this target starts so.
+std::string TempPrefix(const std::string& leaf) {
+  return "." + leaf.substr(0, kMaxLeafInTempName) + kTempMark;
+}
+
+bool IsTempOf(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTempRandomChars || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries of earlier replaces of this target that nobody is writing any more
+// (their writer was killed before it could rename or remove them). A writer at work holds the
+// lock on its temporary, so a replace of the same file in another process keeps its own.
+void RemoveStaleTemps(const std::string& folder, const std::string& leaf) {
+  const std::string prefix = TempPrefix(leaf);
+  std::vector<std::string> found;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      if (IsTempOf(e->d_name, prefix)) found.push_back(e->d_name);
+    }
+    closedir(dir);
+  }
+  const std::string base = folder == "/" ? "" : folder;
+  for (const std::string& name : found) {
+    const std::string path = base + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
 
 FileError SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -34,11 +80,17 @@ FileError SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-void InjectFileFaultForTest(FileFault fault) { g_fault.store(fault); }
+void InjectFileFaultForTest(FileFault fault, FileError error) {
+  g_fault_error.store(error == FileError::kNone ? FileError::kIo : error);
+  g_fault.store(fault);
+}
 
-bool files_detail::TakeFault(FileFault fault) {
+FileError files_detail::TakeFault(FileFault fault) {
   FileFault expected = fault;
-  return fault != FileFault::kNone && g_fault.compare_exchange_strong(expected, FileFault::kNone);
+  if (fault == FileFault::kNone || g_fault.load(std::memory_order_relaxed) != fault ||
+      !g_fault.compare_exchange_strong(expected, FileFault::kNone))
+    return FileError::kNone;
+  return g_fault_error.load();
 }
 
 AtomicWriter::~AtomicWriter() { Abort(); }
@@ -54,7 +106,8 @@ FileError AtomicWriter::Begin(const char* game_path, PathOrigin origin) {
   }
   folder_ = FolderOf(target_);
   const std::string leaf = target_.substr(target_.find_last_of('/') + 1);
-  temp_ = (folder_ == "/" ? "" : folder_) + "/." + leaf.substr(0, kMaxLeafInTempName) + ".tmp.XXXXXX";
+  RemoveStaleTemps(folder_, leaf);
+  temp_ = (folder_ == "/" ? "" : folder_) + "/" + TempPrefix(leaf) + "XXXXXX";
   fd_ = mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int err = errno;
@@ -63,6 +116,8 @@ FileError AtomicWriter::Begin(const char* game_path, PathOrigin origin) {
     folder_.clear();
     return FromErrno(err);
   }
+  // Ours until it is renamed or removed: another Begin of this target leaves it alone.
+  flock(fd_, LOCK_EX | LOCK_NB);
   fchmod(fd_, 0644);  // mkostemp makes 0600; the game's files are ordinary files
   failed_ = FileError::kNone;
   return FileError::kNone;
@@ -71,7 +126,7 @@ FileError AtomicWriter::Begin(const char* game_path, PathOrigin origin) {
 FileError AtomicWriter::Write(const void* data, size_t size) {
   if (fd_ < 0) return FileError::kNotOpen;
   if (failed_ != FileError::kNone) return failed_;
-  if (TakeFault(FileFault::kWrite)) return failed_ = FileError::kIo;
+  if (const FileError f = TakeFault(FileFault::kWrite); f != FileError::kNone) return failed_ = f;
   const char* p = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -86,31 +141,23 @@ FileError AtomicWriter::Write(const void* data, size_t size) {
 FileError AtomicWriter::Commit() {
   if (fd_ < 0) return FileError::kNotOpen;
   FileError e = failed_;
-  if (e == FileError::kNone) {
-    if (TakeFault(FileFault::kSync)) e = FileError::kIo;
-    else if (fsync(fd_) != 0) e = FromErrno(errno);
-  }
+  if (e == FileError::kNone) e = TakeFault(FileFault::kSync);
+  if (e == FileError::kNone && fsync(fd_) != 0) e = FromErrno(errno);
+  // Renamed while still open, so the lock covers the temporary until it is the target. After a
+  // successful fsync a close has nothing left to report.
+  if (e == FileError::kNone) e = TakeFault(FileFault::kRename);
+  if (e == FileError::kNone && rename(temp_.c_str(), target_.c_str()) != 0) e = FromErrno(errno);
   if (e != FileError::kNone) {
     Abort();
     return e;
   }
-  const int r = ::close(fd_);
+  ::close(fd_);
   fd_ = -1;
-  if (r != 0) {
-    e = FromErrno(errno);
-    Abort();
-    return e;
-  }
-  if (TakeFault(FileFault::kRename)) e = FileError::kIo;
-  else if (rename(temp_.c_str(), target_.c_str()) != 0) e = FromErrno(errno);
-  if (e != FileError::kNone) {
-    Abort();
-    return e;
-  }
   temp_.clear();
   ForgetFolder(folder_);
   // The new file is in place; a failed folder flush means it might not survive a crash.
-  e = TakeFault(FileFault::kFolderSync) ? FileError::kIo : SyncFolder(folder_);
+  e = TakeFault(FileFault::kFolderSync);
+  if (e == FileError::kNone) e = SyncFolder(folder_);
   target_.clear();
   folder_.clear();
   return e;

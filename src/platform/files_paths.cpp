@@ -115,6 +115,9 @@ FileError FromErrno(int err) {
     case ENOSPC:
     case EDQUOT: return FileError::kNoSpace;
     case EWOULDBLOCK: return FileError::kLocked;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileError::kDenied;
     case ENAMETOOLONG: return FileError::kRefused;
     default: return FileError::kIo;
   }
@@ -234,6 +237,7 @@ const char* FileErrorName(FileError e) {
     case FileError::kLocked: return "locked";
     case FileError::kTooLarge: return "too large";
     case FileError::kNoSpace: return "no space";
+    case FileError::kDenied: return "access denied";
     case FileError::kNotOpen: return "not open";
     case FileError::kIo: return "i/o error";
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/system.h"
+#include "save/file_notice.h"
 #include "save/options.h"
 #include "shell/utilities.h"
 
@@ -14,13 +14,17 @@ uint8_t g_ReadFlags[kReadFlagBytes] = {};
 const uint8_t g_BitMask[8] = {1, 2, 4, 8, 16, 32, 64, 128};
 uint8_t g_NoCgMark = 0;
 
-
-
 namespace {
 
-const char kDataFile[] = "SAVE\\f_data.flg";
-const char kMessFile[] = "SAVE\\f_mess.flg";
-bool g_FailureReported = false;
+// A flag file of the run: its name, what the player was told, and whether it could not be read
+// (then it is never rewritten: its flags on disk are worth more than those of this run).
+struct FlagFile {
+  const char* name;
+  FileNotice notice;
+  bool unreadable = false;
+};
+FlagFile g_DataFile{"SAVE\\f_data.flg", FileNotice("フラグファイル", "flag file")};
+FlagFile g_MessFile{"SAVE\\f_mess.flg", FileNotice("既読フラグファイル", "read-message file")};
 
 int CountA() { return g_ChkNameCount < 0 ? 0 : g_ChkNameCount > kChkNameRoom ? kChkNameRoom : g_ChkNameCount; }
 int CountB() {
@@ -41,16 +45,37 @@ int LongestRun(const uint8_t* p, int n) {
   return best;
 }
 
-bool Replace(const char* name, const uint8_t* data, size_t size) {
-  plat::CreateDirectories(InInstallDir("SAVE").c_str(), plat::PathOrigin::kGame);
-  const plat::FileError e =
-      plat::ReplaceFile(InInstallDir(name).c_str(), data, size, plat::PathOrigin::kGame);
+// Opens the file at the start of the run. False when there is nothing to read: the file is
+// missing, or it is there but cannot be opened (then it is marked unreadable and the player told).
+bool OpenForLoad(FlagFile* f, plat::File* file) {
+  f->unreadable = false;
+  f->notice.Reset();
+  const std::string path = InInstallDir(f->name);
+  const plat::FileError e = file->Open(path.c_str(), plat::PathOrigin::kGame, plat::OpenMode::kRead);
   if (e == plat::FileError::kNone) return true;
-  if (!g_FailureReported) {
-    g_FailureReported = true;
-    plat::DebugOutput(("flag file not written: " + InInstallDir(name) + " (" +
-                       plat::FileErrorName(e) + ")\n").c_str());
+  if (e != plat::FileError::kNotFound || plat::PathExists(path.c_str(), plat::PathOrigin::kGame)) {
+    f->unreadable = true;
+    f->notice.Unreadable(f->name, path, e);
   }
+  return false;
+}
+
+// Reads n bytes; a failure of the disk marks the file unreadable. *got counts what was read.
+bool ReadPart(FlagFile* f, plat::File* file, uint8_t* dst, size_t n, size_t* got) {
+  const plat::FileError e = file->Read(dst, n, got);
+  if (e == plat::FileError::kNone) return true;
+  f->unreadable = true;
+  f->notice.Unreadable(f->name, InInstallDir(f->name), e);
+  return false;
+}
+
+bool Replace(FlagFile* f, const uint8_t* data, size_t size) {
+  if (f->unreadable) return false;
+  plat::CreateDirectories(InInstallDir("SAVE").c_str(), plat::PathOrigin::kGame);
+  const std::string path = InInstallDir(f->name);
+  const plat::FileError e = plat::ReplaceFile(path.c_str(), data, size, plat::PathOrigin::kGame);
+  if (e == plat::FileError::kNone) return true;
+  f->notice.WriteFailed(f->name, path, e);
   return false;
 }
 
@@ -63,13 +88,17 @@ void LoadFlags() {
   const int a = CountA(), b = CountB();
   std::memset(g_CgSeen, 0, sizeof g_CgSeen);
   plat::File file;
-  if (file.Open(InInstallDir(kDataFile).c_str(), plat::PathOrigin::kGame, plat::OpenMode::kRead) ==
-      plat::FileError::kNone) {
+  if (OpenForLoad(&g_DataFile, &file)) {
     // A short file leaves what it does not hold as it was: block A clear, block B as before.
     size_t got = 0;
-    file.Read(g_CgSeen, a, &got);
-    if (got == static_cast<size_t>(a)) file.Read(g_ScenarioFlags, b, &got);
+    if (ReadPart(&g_DataFile, &file, g_CgSeen, a, &got) && got == static_cast<size_t>(a))
+      ReadPart(&g_DataFile, &file, g_ScenarioFlags, b, &got);
     file.Close();
+    if (g_DataFile.unreadable) {
+      // What came before the failure is not trusted: the run starts with no flags.
+      std::memset(g_CgSeen, 0, sizeof g_CgSeen);
+      std::memset(g_ScenarioFlags, 0, sizeof g_ScenarioFlags);
+    }
     if (LongestRun(g_CgSeen, a) > kRunPairLimit || LongestRun(g_ScenarioFlags, b) > kRunPairLimit) {
       std::memset(g_CgSeen, 0, sizeof g_CgSeen);
       std::memset(g_ScenarioFlags, 0, sizeof g_ScenarioFlags);
@@ -81,10 +110,10 @@ void LoadFlags() {
   }
 
   std::memset(g_ReadFlags, 0, sizeof g_ReadFlags);
-  if (file.Open(InInstallDir(kMessFile).c_str(), plat::PathOrigin::kGame, plat::OpenMode::kRead) ==
-      plat::FileError::kNone) {
+  if (OpenForLoad(&g_MessFile, &file)) {
     size_t got = 0;
-    file.Read(g_ReadFlags, sizeof g_ReadFlags, &got);
+    if (!ReadPart(&g_MessFile, &file, g_ReadFlags, sizeof g_ReadFlags, &got))
+      std::memset(g_ReadFlags, 0, sizeof g_ReadFlags);
     file.Close();
   }
 }
@@ -101,10 +130,10 @@ bool SaveDataFlags() {
     image[a + i] = (g_ScenarioFlags[i] ? carrier : 0) | (static_cast<uint8_t>(Random(256)) & ~carrier);
   }
   for (int i = a + b; i < kDataFlagFileSize; ++i) image[i] = static_cast<uint8_t>(Random(256));
-  return Replace(kDataFile, image, sizeof image);
+  return Replace(&g_DataFile, image, sizeof image);
 }
 
-bool SaveMessFlags() { return Replace(kMessFile, g_ReadFlags, sizeof g_ReadFlags); }
+bool SaveMessFlags() { return Replace(&g_MessFile, g_ReadFlags, sizeof g_ReadFlags); }
 
 void MarkCgSeen(const char* name) {
   if (g_NoCgMark || !name) return;

@@ -14,8 +14,11 @@
 // "f_mess.flg", exactly 10240 bytes: the read-message bit map g_ReadFlags as it is in memory,
 // message n being bit n mod 8 (g_BitMask) of byte n / 8.
 //
-// Every write replaces its file atomically, creating "SAVE" when it is missing. Failures are
-// silent towards the player (reported once on stderr); the flags stay set in memory.
+// Every write replaces its file atomically, creating "SAVE" when it is missing. A failed write
+// keeps the old file and the flags in memory, tells the player once per file and cause
+// (file_notice.h), and the next write tries again. A file that is there but cannot be read (no
+// permission, a folder in its place, a failing disk) is never rewritten in that run: the player is
+// told once at the load, and the run's flags live in memory only.
 #pragma once
 #include <cstddef>
 #include <cstdint>

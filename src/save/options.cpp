@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "save/file_notice.h"
 #include "shell/menu_strings.h"
 #include "shell/text_file.h"
 #include "shell/utilities.h"
@@ -21,7 +22,7 @@ constexpr char kDamaged[] = "" "%s" "\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x83\x74\x8
 
 constexpr int kHeaderMax = 64;
 std::string g_OptionPath;       // where ReadOptionFile found the file; SetOption writes there
-bool g_WriteFailureShown = false;
+FileNotice g_OptionNotice("設定ファイル", "options file");
 
 void ShowBox(const char* format) {
   // The format holds one or two "%s", each standing for the title.
@@ -167,7 +168,9 @@ int32_t OptionValue(int i, int which) {
 }
 
 int ReadOptionFileAt(const char* path) {
+  // A file that cannot be read is refused below, so SetOption never rewrites it.
   g_OptionPath.clear();
+  g_OptionNotice.Reset();
   g_DiscRoot[0] = '\0';
   std::memset(g_OptionLines, 0, sizeof g_OptionLines);
   TextFile file;
@@ -215,9 +218,7 @@ void SetOption(int i, int32_t a, int32_t b) {
   const std::string image = FileImage();
   const plat::FileError e =
       plat::ReplaceFile(g_OptionPath.c_str(), image.data(), image.size(), plat::PathOrigin::kGame);
-  if (e != plat::FileError::kNone && !g_WriteFailureShown) {
-    g_WriteFailureShown = true;
-    plat::DebugOutput(("options file not written: " + g_OptionPath + " (" +
-                       plat::FileErrorName(e) + ")\n").c_str());
+  if (e != plat::FileError::kNone) {
+    g_OptionNotice.WriteFailed(g_OptionFileName ? g_OptionFileName : "", g_OptionPath, e);
   }
 }

@@ -71,8 +71,8 @@ int ReadOptionFile();
 int ReadOptionFileAt(const char* path);
 
 // Formats line i (1 .. 62; anything else is ignored) with a, or a and b, and rewrites the file
-// atomically. A failed write keeps the old file and the new value in memory; it is reported once
-// on stderr and never to the player.
+// atomically. A failed write keeps the old file and the new value in memory, tells the player once
+// per cause for the run (file_notice.h), and the next change writes every value again.
 void SetOption(int i, int32_t a, int32_t b = 0);
 
 // Value 0 or 1 of line i, read as the number after its key (SAVELOADBP comes clamped to the bank

@@ -4,4 +4,5 @@
 // Pieces:
 //   options.h   ReadOptionFile, SetOption, OptionKey, g_OptionLines, the option globals
 //   flags.h     LoadFlags, SaveDataFlags, SaveMessFlags, MarkCgSeen and the flag blocks
+//   file_notice.h  what the player is told when a rewritten file cannot be read or written
 #pragma once

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,6 +161,39 @@ TEST_F(FilesTest, InterruptedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(fs::status(fs::path(root_) / "SAVE/option.ini").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);
+}
+
+TEST_F(FilesTest, StaleTemporariesOfTheTargetAreRemovedBeforeAReplace) {
+  // What a killed replace leaves behind, and names that only look like it.
+  Put("SAVE/f_data.flg", "old");
+  for (const char* stale : {".f_data.flg.tmp.AbC123", ".f_data.flg.tmp.zz09zz"})
+    Put(std::string("SAVE/") + stale, "torn");
+  const std::vector<std::string> kept = {
+      ".f_data.flg.tmp.abc",      // not six characters
+      ".f_data.flg.tmp.abc-12",   // not letters and digits
+      ".f_mess.flg.tmp.abcdef",   // another file's
+      "f_data.flg.tmp.abcdef",    // not hidden
+  };
+  for (const std::string& name : kept) Put("SAVE/" + name, "x");
+  fs::create_directories(fs::path(root_) / "SAVE/.f_data.flg.tmp.dir123");
+  // A replace of the same file still at work keeps its temporary and can finish.
+  AtomicWriter busy;
+  ASSERT_EQ(busy.Begin("SAVE\\F_DATA.FLG"), FileError::kNone);
+  ASSERT_EQ(busy.Write("busy", 4), FileError::kNone);
+
+  ASSERT_EQ(ReplaceFile("SAVE\\F_DATA.FLG", "new", 3), FileError::kNone);
+  EXPECT_EQ(Get("SAVE/f_data.flg"), "new");
+  std::vector<std::string> want = kept;
+  want.push_back(".f_data.flg.tmp.dir123");
+  want.push_back("f_data.flg");
+  std::vector<std::string> now = List("SAVE");
+  ASSERT_EQ(now.size(), want.size() + 1);  // and the busy writer's temporary
+  for (const std::string& name : want)
+    EXPECT_NE(std::find(now.begin(), now.end(), name), now.end()) << name;
+  ASSERT_EQ(busy.Commit(), FileError::kNone);
+  EXPECT_EQ(Get("SAVE/f_data.flg"), "busy");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(List("SAVE"), want);
 }
 
 TEST_F(FilesTest, AtomicWriterCommitsOrLeavesNothing) {

@@ -18,6 +18,7 @@
 #include "gamekit/menu_strings_writer.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/headless/msgbox_headless.h"
 #include "save/options.h"
 #include "shell/utilities.h"
 
@@ -45,7 +46,10 @@ class FlagsTest : public ::testing::Test {
     std::memset(g_ReadFlags, 0, sizeof g_ReadFlags);
     plat::ClearDirectoryCache();
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    plat::InjectFileFaultForTest(plat::FileFault::kNone);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
 
   std::string DataPath() { return dir_ + "/SAVE/f_data.flg"; }
   void PutData(const Bytes& b) {
@@ -201,21 +205,117 @@ TEST_F(FlagsTest, ReadMessageBitsAndTheirFile) {
   EXPECT_FALSE(MessageRead(9));
 }
 
-TEST_F(FlagsTest, FailedWritesKeepTheOldFileAndAreReportedOnce) {
+// Boxes shown since the last call whose text names the file.
+size_t BoxesAbout(const char* file) {
+  size_t n = 0;
+  for (const auto& box : plat::headless::MessageBoxes())
+    n += box.text_utf8.find(file) != std::string::npos;
+  return n;
+}
+
+TEST_F(FlagsTest, WriteFailuresAreToldOncePerFileAndCauseAndRetried) {
+  LoadFlags();  // a new run: nothing told yet
   SetScenarioFlag(3);
   ASSERT_TRUE(SaveDataFlags());
   const Bytes before = GetData();
-  testing::internal::CaptureStderr();
-  SetScenarioFlag(4);
-  plat::InjectFileFaultForTest(plat::FileFault::kWrite);
-  EXPECT_FALSE(SaveDataFlags());
-  plat::InjectFileFaultForTest(plat::FileFault::kRename);
+  plat::headless::ResetMessageBoxes();
+
+  struct Step {
+    plat::FileFault fault;
+    plat::FileError error;
+    bool mess;       // the read-message file instead of the flag file
+    size_t boxes;    // boxes about that file so far
+    const char* words;
+  };
+  const Step steps[] = {
+      {plat::FileFault::kWrite, plat::FileError::kNoSpace, false, 1, "空き容量"},
+      {plat::FileFault::kSync, plat::FileError::kNoSpace, false, 1, nullptr},  // told already
+      {plat::FileFault::kRename, plat::FileError::kDenied, false, 2, "拒否"},
+      {plat::FileFault::kWrite, plat::FileError::kIo, false, 3, "もう一度保存します"},
+      {plat::FileFault::kWrite, plat::FileError::kNoSpace, true, 1, "空き容量"},  // its own file
+  };
+  int flag = 4;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(flag);
+    SetScenarioFlag(flag++);
+    plat::InjectFileFaultForTest(step.fault, step.error);
+    EXPECT_FALSE(step.mess ? SaveMessFlags() : SaveDataFlags());
+    const char* file = step.mess ? "f_mess.flg" : "f_data.flg";
+    EXPECT_EQ(BoxesAbout(file), step.boxes);
+    const auto boxes = plat::headless::MessageBoxes();
+    if (step.words && !boxes.empty()) {
+      EXPECT_NE(boxes.back().text_utf8.find(step.words), std::string::npos);
+    }
+    EXPECT_EQ(GetData(), before);  // the old file stays whole
+  }
+  EXPECT_EQ(plat::headless::MessageBoxes().size(), 4u);
+  // The next change that can be written carries every flag of the run.
+  SetScenarioFlag(20);
+  ASSERT_TRUE(SaveDataFlags());
+  std::memset(g_ScenarioFlags, 0, sizeof g_ScenarioFlags);
+  LoadFlags();
+  for (int n = 3; n < flag; ++n) EXPECT_TRUE(ScenarioFlagSet(n)) << n;
+  EXPECT_TRUE(ScenarioFlagSet(20));
+  EXPECT_EQ(plat::headless::MessageBoxes().size(), 4u);
+}
+
+TEST_F(FlagsTest, FlagFilesThatCannotBeReadAreNeverOverwritten) {
+  // Flags 1 .. 10 on disk, then the file made unreadable in each way a disk can.
+  std::vector<bool> flags(86);
+  for (int i = 0; i < 10; ++i) flags[i] = true;
+  const Bytes saved = gamekit::DataFlagFile(std::vector<bool>(4), flags, 9);
+  enum class Way { kFolder, kDiskError, kNoPermission };
+  for (Way way : {Way::kFolder, Way::kDiskError, Way::kNoPermission}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    if (way == Way::kNoPermission && geteuid() == 0) continue;  // root reads it anyway
+    std::system(("rm -rf '" + dir_ + "/SAVE'").c_str());
+    PutData(saved);
+    if (way == Way::kFolder) {
+      std::remove(DataPath().c_str());
+      mkdir(DataPath().c_str(), 0755);
+    }
+    if (way == Way::kNoPermission) chmod(DataPath().c_str(), 0);
+    if (way == Way::kDiskError) plat::InjectFileFaultForTest(plat::FileFault::kRead);
+    plat::headless::ResetMessageBoxes();
+
+    LoadFlags();
+    ASSERT_EQ(BoxesAbout("f_data.flg"), 1u);
+    EXPECT_NE(plat::headless::MessageBoxes()[0].text_utf8.find("読み込めませんでした"),
+              std::string::npos);
+    EXPECT_FALSE(ScenarioFlagSet(1));
+    // The run goes on with its flags in memory; the file is never replaced.
+    SetScenarioFlag(50);
+    MarkCgSeen("EV002");
+    EXPECT_FALSE(SaveDataFlags());
+    EXPECT_TRUE(ScenarioFlagSet(50));
+    EXPECT_NE(g_CgSeen[2], 0);
+    EXPECT_EQ(plat::headless::MessageBoxes().size(), 1u);  // told once
+    if (way == Way::kFolder) {
+      EXPECT_TRUE(plat::DirectoryExists(DataPath().c_str()));
+    } else {
+      chmod(DataPath().c_str(), 0644);
+      EXPECT_EQ(GetData(), saved);
+    }
+    // The read-message file is its own: still written.
+    EXPECT_TRUE(MarkMessageRead(7));
+    EXPECT_TRUE(SaveMessFlags());
+  }
+
+  // The read-message file alike, with the flag file readable beside it.
+  std::system(("rm -rf '" + dir_ + "/SAVE'").c_str());
+  PutData(saved);
+  mkdir((dir_ + "/SAVE/f_mess.flg").c_str(), 0755);
+  plat::ClearDirectoryCache();
+  plat::headless::ResetMessageBoxes();
+  LoadFlags();
+  EXPECT_EQ(BoxesAbout("f_mess.flg"), 1u);
+  EXPECT_TRUE(ScenarioFlagSet(10));
+  EXPECT_TRUE(MarkMessageRead(3));
   EXPECT_FALSE(SaveMessFlags());
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(GetData(), before);
-  EXPECT_TRUE(ScenarioFlagSet(4));
-  EXPECT_NE(err.find("flag file"), std::string::npos);
-  EXPECT_EQ(err.find("flag file"), err.rfind("flag file"));
+  EXPECT_TRUE(plat::DirectoryExists((dir_ + "/SAVE/f_mess.flg").c_str()));
+  SetScenarioFlag(50);
+  EXPECT_TRUE(SaveDataFlags());
+  EXPECT_EQ(plat::headless::MessageBoxes().size(), 1u);
 }
 
 }  // namespace

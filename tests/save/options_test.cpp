@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -285,26 +286,52 @@ TEST_F(OptionsTest, SetOptionRefusesIndexesOutsideTheTable) {
   EXPECT_EQ(Get(), before);
 }
 
-TEST_F(OptionsTest, FailedRewriteKeepsTheOldFileAndTheValue) {
+TEST_F(OptionsTest, FailedRewriteKeepsTheOldFileTellsThePlayerOncePerCauseAndRetries) {
+  g_OptionFileName = "OPT.INI";
   ASSERT_EQ(ReadText(gamekit::OptionFileText(gamekit::SampleOptions())), 1);
   const std::string before = Get();
-  testing::internal::CaptureStderr();
+  // Three failures of one cause, then a full disk: two boxes.
   for (plat::FileFault fault : {plat::FileFault::kWrite, plat::FileFault::kSync,
                                 plat::FileFault::kRename}) {
     plat::InjectFileFaultForTest(fault);
     SetOption(kOptSpeed, 9);
     EXPECT_EQ(Get(), before);
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  plat::InjectFileFaultForTest(plat::FileFault::kWrite, plat::FileError::kNoSpace);
+  SetOption(kOptSpeed, 9);
+  plat::InjectFileFaultForTest(plat::FileFault::kWrite, plat::FileError::kNoSpace);
+  SetOption(kOptSpeed, 9);
+  EXPECT_EQ(Get(), before);
   EXPECT_EQ(OptionValue(kOptSpeed), 9);  // the new value lives on in memory
-  EXPECT_NE(err.find("options file"), std::string::npos);
-  EXPECT_EQ(err.find("options file"), err.rfind("options file"));  // reported once
-  EXPECT_TRUE(plat::headless::MessageBoxes().empty());
+  const auto boxes = plat::headless::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.caption_raw, "TITLE");
+    EXPECT_NE(box.text_utf8.find("設定ファイル「OPT.INI」"), std::string::npos) << box.text_utf8;
+  }
+  EXPECT_NE(boxes[1].text_utf8.find("空き容量"), std::string::npos);
   // The next change that can be written carries every value.
   SetOption(kOptASpeed, 2);
   ASSERT_EQ(ReadOptionFileAt(path_.c_str()), 1);
   EXPECT_EQ(OptionValue(kOptSpeed), 9);
   EXPECT_EQ(OptionValue(kOptASpeed), 2);
+  EXPECT_EQ(plat::headless::MessageBoxes().size(), 2u);
+}
+
+TEST_F(OptionsTest, AFileThatCannotBeReadIsRefusedAndNeverRewritten) {
+  // A folder in its place, and a disk that fails under the read.
+  std::filesystem::create_directory(path_);
+  EXPECT_EQ(ReadOptionFileAt(path_.c_str()), 0);
+  SetOption(kOptSpeed, 3);
+  EXPECT_TRUE(std::filesystem::is_directory(path_));
+  std::filesystem::remove(path_);
+  Put(gamekit::OptionFileText(gamekit::SampleOptions()));
+  const std::string before = Get();
+  plat::InjectFileFaultForTest(plat::FileFault::kRead);
+  EXPECT_EQ(ReadOptionFileAt(path_.c_str()), 0);
+  SetOption(kOptSpeed, 3);
+  EXPECT_EQ(Get(), before);
+  EXPECT_EQ(plat::headless::MessageBoxes().size(), 2u);  // each refusal told, nothing more
 }
 
 TEST_F(OptionsTest, ReadOptionFileLooksInTheApplicationDataFolder) {
