@@ -105,9 +105,6 @@ bool ClipRect(DrawRect* r, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
 
 }  // namespace
 
-// The picture loader owns this flag; this weak definition stands until it is linked in.
-__attribute__((weak)) int32_t g_SystemImage = 0;
-
 bool CalcTextureSize(int32_t w, int32_t h, int32_t* tw, int32_t* th) {
   const int a = plat::GpuTextureSide(w);
   const int b = plat::GpuTextureSide(h);

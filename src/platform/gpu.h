@@ -204,8 +204,10 @@ class GpuDevice {
   GpuStatus Reset(int width, int height, GpuPresenter presenter);
 
   // Capture of presented frames (made when no window is attached): a 64-bit hash of each
-  // presented frame's pixels, and a copy of the last one.
-  uint64_t CaptureCount() const { return captures_.size(); }
+  // presented frame's pixels, of the latest kCapturedHashesKept frames (oldest first), and a copy
+  // of the last one. CaptureCount counts every captured frame.
+  static constexpr size_t kCapturedHashesKept = 4096;
+  uint64_t CaptureCount() const { return capture_count_; }
   const std::vector<uint64_t>& CapturedHashes() const { return captures_; }
   uint64_t LastCapturedHash() const { return captures_.empty() ? 0 : captures_.back(); }
   // The last captured frame (rows LastCapturedWidth() * 4 bytes apart); empty before one.
@@ -236,6 +238,7 @@ class GpuDevice {
   int refused_resets_ = 0;
   uint64_t present_count_ = 0;
   std::vector<uint64_t> captures_;
+  uint64_t capture_count_ = 0;
   std::vector<uint8_t> last_frame_;
   int last_frame_width_ = 0;
   int last_frame_height_ = 0;

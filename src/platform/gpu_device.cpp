@@ -100,6 +100,8 @@ GpuStatus GpuDevice::Reset(int width, int height, GpuPresenter presenter) {
 }
 
 void GpuDevice::CaptureFrame() {
+  ++capture_count_;
+  if (captures_.size() >= kCapturedHashesKept) captures_.erase(captures_.begin());
   captures_.push_back(GpuHashPixels(BackBufferBits(), width_, height_, BackBufferPitch()));
   last_frame_.assign(BackBufferBits(), BackBufferBits() + static_cast<size_t>(width_) * height_ * 4);
   last_frame_width_ = width_;

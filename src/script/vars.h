@@ -12,6 +12,10 @@ constexpr int kGalleryNameSize = 16;
 extern uint32_t g_VisitCounters[kVisitCounterCount];
 // The last value given by command 166, 0 before the first.
 extern int32_t g_LastRandom4;
+// Where the title sequence returned from (0 a plain start, 1 the menu, 2 the gallery, 3 the scene
+// replay menu) and the replay scene chosen; the return to the title sets them.
+extern uint8_t g_ReturnTarget;
+extern int32_t g_ReplayScene;
 
 // The count of message id; 0 for an id outside the counters.
 uint32_t VisitCount(uint32_t id);
@@ -22,6 +26,4 @@ void ClearVisitCounters();
 // State read by the getters whose owners are not in the tree yet. vars.cpp holds weak stand-ins
 // (0, empty); the owner's definition replaces them, and the owner deletes the stand-in then.
 extern int32_t g_InputValue;    // 1 after a handled release or Esc (mouse and keyboard input)
-extern uint8_t g_ReturnTarget;  // where the title sequence returned from (menu commands)
-extern int32_t g_ReplayScene;   // the replay scene chosen (menu commands, gallery)
 extern char g_GalleryPicName[kGalleryNameSize];  // the current gallery picture (extras commands)

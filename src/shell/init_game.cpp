@@ -14,6 +14,7 @@
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
+#include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"

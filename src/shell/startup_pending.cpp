@@ -70,7 +70,6 @@ PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
 PENDING void CloseSaveFile() { Waiting("CloseSaveFile"); }
 
-PENDING uint8_t g_ReturnTarget = 0;
 PENDING int32_t g_MenuBarEnabled = 1;
 PENDING int32_t g_MenuItemMask = 0;
 PENDING uint8_t g_SuppressCount = 0;

@@ -23,7 +23,7 @@
 // | CloseSaveFile                             | save file                     | nothing                   |
 //
 // State kept here until its owner defines it (the same names and types):
-//   g_ReturnTarget, g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
+//   g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
 //   g_ActivationClick, g_HoverBarState (mouse input); g_MovieState (movie player); g_Loading
 //   (save and load flow); g_ScriptQuitWait (settings commands); g_FontFaces (glyphs);
 //   g_CgViewerResult (picture-viewer buttons).
@@ -100,7 +100,6 @@ void EditBoxRefresh();
 void CloseSaveFile();
 
 // ---- State of other subsystems ------------------------------------------------------------------
-extern uint8_t g_ReturnTarget;
 extern int32_t g_MenuBarEnabled;
 extern int32_t g_MenuItemMask;
 extern uint8_t g_SuppressCount;

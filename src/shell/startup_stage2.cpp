@@ -10,6 +10,7 @@
 #include "save/flags.h"
 #include "save/options.h"
 #include "script/picture_path.h"
+#include "script/vars.h"
 #include "shell/display_modes.h"
 #include "shell/game_state.h"
 #include "shell/menu_resources.h"

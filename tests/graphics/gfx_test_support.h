@@ -13,10 +13,6 @@
 #include "platform/files.h"
 #include "save/options.h"
 
-// Until the composition code is linked into these tests, a stand-in that copies nothing.
-__attribute__((weak)) void GfxEngine::CopyWorkRectToBackground(const plat::GpuLockedRect&, int32_t,
-                                                               int32_t) {}
-
 namespace gfxtest {
 
 // A fresh folder below the system's temporary folder, made the current folder.

@@ -2,6 +2,7 @@
 // loss and Reset, creation failures, captured frames and their PNG file, the present fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -48,6 +49,20 @@ TEST(GpuDevice, SceneBracketsAndPresentCount) {
   EXPECT_EQ(dev->Present(), GpuStatus::Ok);
   EXPECT_EQ(dev->PresentCount(), 2u);
   EXPECT_EQ(dev->CaptureCount(), 2u);  // no window: every present is captured
+}
+
+TEST(GpuDevice, CaptureKeepsTheLatestHashesAndCountsEveryFrame) {
+  auto dev = MakeDevice();
+  dev->Clear(0xFFFF0000u, nullptr);
+  ASSERT_EQ(dev->Present(), GpuStatus::Ok);
+  const uint64_t first = dev->LastCapturedHash();
+  dev->Clear(0xFF000000u, nullptr);
+  for (size_t i = 0; i < GpuDevice::kCapturedHashesKept; ++i) ASSERT_EQ(dev->Present(), GpuStatus::Ok);
+  EXPECT_EQ(dev->CaptureCount(), GpuDevice::kCapturedHashesKept + 1);
+  const auto& kept = dev->CapturedHashes();
+  ASSERT_EQ(kept.size(), GpuDevice::kCapturedHashesKept);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), first), 0) << "the oldest frame went";
+  EXPECT_EQ(kept.back(), dev->LastCapturedHash());
 }
 
 TEST(GpuDevice, BackBufferPersistsAcrossFrames) {

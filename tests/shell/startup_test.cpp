@@ -22,6 +22,7 @@
 #include "save/options.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "script/vars.h"
 #include "shell/init_game.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
