@@ -13,6 +13,7 @@
 #include "save/options.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "script/rewind_ring.h"
 #include "script/script_state.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
@@ -25,23 +26,6 @@
 
 uint8_t* g_ScenarioBuf = nullptr;
 uint32_t g_ScenarioSize = 0;
-
-const InitialLayout kInitialLayouts[] = {
-    {121, 6, {0, 0, 0, 0, 0, 0}},
-    {122, 6, {653, 460, 38, 40, 0, 0}},
-    {123, 6, {696, 460, 38, 40, 0, 0}},
-    {124, 6, {739, 460, 38, 40, 0, 0}},
-    {125, 6, {653, 505, 124, 40, 0, 0}},
-    {126, 6, {653, 550, 124, 40, 0, 0}},
-    {131, 8, {8, 192, 784, 32, 64, 3, 24, 900}},
-    {133, 7, {0, 4, 16, 20, 320, 60, 100}},  // after its two names, both empty
-    {134, 11, {14, 432, 32, 320, 40, 40, 0, 24, 800, 8, 8}},
-    {135, 8, {96, 64, 210, 90, 160, 112, 0, 0}},
-    {136, 6, {480, 512, 72, 72, 0, 0}},
-    {137, 6, {320, 512, 72, 72, 0, 0}},
-    {138, 6, {600, 544, 120, 40, 0, 0}},
-};
-const int kInitialLayoutCount = sizeof(kInitialLayouts) / sizeof(kInitialLayouts[0]);
 
 namespace {
 
@@ -127,6 +111,9 @@ int InitGame() {
   g_ScreenSaverWasOn = plat::IsScreenSaverEnabled() ? 1 : 0;
 
   ZeroMem(g_ScriptVars, sizeof(g_ScriptVars));
+  ClearVisitCounters();
+  RewindClearRing();
+  g_LastRandom4 = 0;
   ZeroMem(g_BattleCounters, sizeof(g_BattleCounters));
 
   if (!ReadScenarioFile()) {
@@ -138,6 +125,8 @@ int InitGame() {
   g_CallDepth = 0;
 
   TakePlaySettings();
+  g_BgmFade = g_VseFade = Fade::kNone;
+  g_BgmFadeCtl = g_VseFadeCtl = FadeControl{};  // target -10000, no next step
   ClearCursorStack();
   BuildGalleryStart();
   g_Running = 1;

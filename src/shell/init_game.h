@@ -22,12 +22,3 @@ void FreeScenarioBuffer();
 // QuitApp has run.
 int InitGame();
 
-// Defaults of the script-settable layouts, in the operand order of the commands that change them
-// (121 to 138; 127 to 130 and 132 are all 0 and not listed). The owners of the layouts take them.
-struct InitialLayout {
-  uint16_t command;
-  uint8_t count;
-  int32_t values[11];
-};
-extern const InitialLayout kInitialLayouts[];
-extern const int kInitialLayoutCount;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "graphics/gfx_engine.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
 #include "platform/menu.h"

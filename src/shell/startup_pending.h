@@ -28,26 +28,19 @@
 //   (save and load flow); g_ScriptQuitWait (settings commands); g_FontFaces (glyphs);
 //   g_CgViewerResult (picture-viewer buttons).
 //
-// Defaults of InitGame that wait for the state they set (set by the owner's own initialisation
-// until then): message id -1, every screen pointer 0, g_Gfx 0, the visit counters (8192 bytes),
-// g_BgName and the three character names, the page lines, the speaker states, the save title,
-// the full-screen picture name, the rewind ring (40 x 1692 bytes), the skip key state, the fade
-// states and fade controls of music and voice effects (target -10000, next-step times -1), the
-// layouts of kInitialLayouts (init_game.h), the saved layout copies (-1), the script values of
-// commands 34, 75 and 143 (1) and the slot save file name "SAVE\SaveData.SAV".
+// Defaults of InitGame that wait for the state they set (their owners set them in their own
+// initialisation until then): message id -1; every screen pointer 0; g_BgName and the three
+// character names; the page lines; the speaker states; the save title; the full-screen picture
+// name; the skip key state; the layouts of script commands 121 to 138 in their operand order
+// (121 all 0; 122 653, 460, 38, 40; 123 696, 460, 38, 40; 124 739, 460, 38, 40; 125 653, 505,
+// 124, 40; 126 653, 550, 124, 40; 127 to 130 all 0; 131 8, 192, 784, 32, 64, 3, 24, 900; 133 two
+// empty names, then 0, 4, 16, 20, 320, 60, 100; 134 14, 432, 32, 320, 40, 40, 0, 24, 800, 8, 8;
+// 135 96, 64, 210, 90, 160, 112; 136 480, 512, 72, 72; 137 320, 512, 72, 72; 138 600, 544, 120,
+// 40; the rest 0); the saved copies of the message-window and button layouts (-1); the script
+// values of commands 34, 75 and 143 (1); the slot save file name "SAVE\SaveData.SAV".
 #pragma once
 #include <cstddef>
 #include <cstdint>
-
-// ---- Graphics engine --------------------------------------------------------------------------
-bool GfxExists();
-bool GfxCreate(int width, int height);  // the engine on the main window with the game size
-void GfxResetScene(const char* base_path);
-bool GfxResetDevice(int mode);           // 1: restore after activation, 2: full-screen switch
-void GfxRenderFrame();
-void GfxSetActivePanelNone();
-void GfxClearOverlay();                  // full-screen picture: cleared, name emptied, params -1, 0
-void GfxDelete();                        // delete and null
 
 // ---- Screen text layer, message window ------------------------------------------------------------
 void ScreenLayerCreate();

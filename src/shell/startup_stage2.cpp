@@ -2,6 +2,7 @@
 // display switch around a movie.
 #include <string>
 
+#include "graphics/gfx_engine.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
 #include "platform/menu.h"

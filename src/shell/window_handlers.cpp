@@ -1,5 +1,6 @@
 #include "shell/window_handlers.h"
 
+#include "graphics/gfx_engine.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/queue.h"

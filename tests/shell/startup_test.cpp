@@ -22,6 +22,7 @@
 #include "save/options.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "script/rewind_ring.h"
 #include "script/vars.h"
 #include "shell/init_game.h"
 #include "shell/menu_resources.h"
@@ -209,6 +210,40 @@ TEST_F(StartupTest, WindowHasTheTitleTheTrimmedMenuAndTheOptionValues) {
   EXPECT_EQ(g_TextSpeed, 5);
   EXPECT_EQ(g_AutoSpeed, 4);
   EXPECT_EQ(g_EffectSpeed, 100);
+}
+
+TEST_F(StartupTest, InitGameStartsTheScenarioStateAfresh) {
+  gamekit::StartupFixture f;
+  Write(f);
+  // What a game played before in the same process would have left.
+  g_VisitCounters[5] = 3;
+  g_RewindRing[kRewindNewest].script_offset = 40;
+  g_LastRandom4 = 3;
+  g_BgmFade = Fade::kOut;
+  g_VseFade = Fade::kStartPending;
+  g_BgmFadeCtl.target = 0;
+  g_VseFadeCtl.next = 5;
+  struct Seen {
+    uint32_t visits = 1, newest = 1;
+    int32_t random4 = 1, bgm_fade = 1, vse_fade = 1, bgm_target = 0;
+    uint32_t vse_next = 0;
+  };
+  static Seen seen;
+  seen = Seen();
+  g_CommandTable[2 - 1] = [] {
+    seen = {g_VisitCounters[5], g_RewindRing[kRewindNewest].script_offset, g_LastRandom4,
+            g_BgmFade, g_VseFade, g_BgmFadeCtl.target, g_VseFadeCtl.next};
+    return CmdResult::Stop;
+  };
+  CloseAt(2000);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(seen.visits, 0u);
+  EXPECT_EQ(seen.newest, 0u);
+  EXPECT_EQ(seen.random4, 0);
+  EXPECT_EQ(seen.bgm_fade, Fade::kNone);
+  EXPECT_EQ(seen.vse_fade, Fade::kNone);
+  EXPECT_EQ(seen.bgm_target, -10000);
+  EXPECT_EQ(seen.vse_next, 0xFFFFFFFFu);
 }
 
 TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithoutAWindow) {
