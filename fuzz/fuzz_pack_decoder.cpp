@@ -1,8 +1,10 @@
-// Packed data from a damaged or hostile file: a size word, then the stream.
+// Packed data from a damaged or hostile file: a size word, then the stream. LZSS streams are
+// also decoded by the plain ring model, and both must agree byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "gamekit/pack_reference.h"
 #include "shell/pack_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,5 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dec.Set(src.data(), src.size(), out.data(), out.size(), word);
   const PackResult r = dec.Decode();
   if (r != PackResult::NoRoom && dec.Consumed() > src.size()) __builtin_trap();
+  if (r != PackResult::NoRoom && (word & (kPackRunLength | kPackStored)) == 0) {
+    const gamekit::ReferenceDecode model = gamekit::ReferenceUnpackLzss(src.data(), src.size(), want);
+    if (model.result != r || model.consumed != dec.Consumed() || model.written != dec.Written() ||
+        model.out != out) {
+      __builtin_trap();
+    }
+  }
   return 0;
 }

@@ -3,9 +3,60 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kRingSize = 4096;
-constexpr uint32_t kRingMask = kRingSize - 1;
+constexpr uint32_t kRingMask = 4095;
 constexpr uint32_t kRingStart = 4078;  // ring size minus the longest reference
+
+// The most that one flag byte's eight items produce, and how far a wide reference copy may
+// write past its own end.
+constexpr size_t kGroupOutput = 8 * 18;
+constexpr size_t kCopySlack = 24;
+// A whole flag byte's items need at most this many source bytes.
+constexpr size_t kGroupInput = 1 + 8 * 2;
+
+inline void Copy8(uint8_t* to, const uint8_t* from) {
+  uint64_t v;
+  std::memcpy(&v, from, 8);
+  std::memcpy(to, &v, 8);
+}
+
+// For a pattern of period d < 8: the smallest multiple of d that is at least 8.
+constexpr uint8_t kPeriodStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
+// The distance back from output byte `produced` to the byte that ring position pos holds: the
+// ring's write position is kRingStart + produced, so pos was written dist bytes ago (1..4096).
+inline uint32_t Distance(size_t produced, uint32_t pos) {
+  return ((kRingStart + static_cast<uint32_t>(produced) - pos - 1) & kRingMask) + 1;
+}
+
+// A reference of n bytes (3..18) from dist bytes back, all of them already produced, with at
+// least kCopySlack writable bytes at o. Bytes past o + n are written too, and later overwritten.
+inline uint8_t* CopyReference(uint8_t* o, uint32_t dist, uint32_t n) {
+  const uint8_t* s = o - dist;
+  if (dist >= 8) {
+    // Each 8-byte step reads only bytes produced before it.
+    Copy8(o, s);
+    Copy8(o + 8, s + 8);
+    Copy8(o + 16, s + 16);
+  } else {
+    for (int k = 0; k < 8; ++k) o[k] = s[k];
+    // The output repeats with period dist, so also with a multiple of it of 8 or more.
+    const uint32_t step = kPeriodStep[dist];
+    Copy8(o + 8, o + 8 - step);
+    Copy8(o + 16, o + 16 - step);
+  }
+  return o + n;
+}
+
+// A reference byte by byte; bytes from before the start of the output are the ring's initial
+// zeros.
+inline uint8_t* CopyReferenceBytes(uint8_t* o, const uint8_t* out0, uint32_t dist, size_t n) {
+  size_t produced = static_cast<size_t>(o - out0);
+  for (size_t k = 0; k < n; ++k, ++produced) {
+    o[k] = produced >= dist ? out0[produced - dist] : 0;
+  }
+  return o + n;
+}
+
 }  // namespace
 
 uint32_t PackedSize(uint32_t word) {
@@ -94,35 +145,77 @@ PackResult PackDecoder::DecodeStored(size_t size) {
 // Flag byte: eight items, lowest bit first; 1 = a literal, 0 = a reference b0 b1 to the absolute
 // ring position b0 | (b1 & 0xF0) << 4 with length (b1 & 15) + 3. Copies go byte by byte, so a
 // reference may overlap what it produces; decoding ends at the size, also inside a reference.
+//
+// The ring always holds the last 4,096 bytes produced (zeros before the start), so the output
+// itself serves as the window: a ring position is a distance back into the output. While a
+// whole flag byte's items fit in what is left of both buffers they are decoded without checks;
+// the last items go one at a time with every bound checked.
 PackResult PackDecoder::DecodeLzss(size_t size) {
-  std::memset(m_Ring, 0, sizeof m_Ring);
-  uint32_t r = kRingStart;
-  uint32_t flags = 0;
-  while (m_Count < size) {
-    flags >>= 1;
-    if (!(flags & 0x100)) {
-      if (m_ReadPos >= m_SourceLength) return PackResult::Truncated;
-      flags = m_Source[m_ReadPos++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (m_ReadPos >= m_SourceLength) return PackResult::Truncated;
-      const uint8_t c = m_Source[m_ReadPos++];
-      m_Dest[m_Count++] = c;
-      m_Ring[r] = c;
-      r = (r + 1) & kRingMask;
+  const uint8_t* const src = m_Source;
+  const size_t length = m_SourceLength;
+  uint8_t* const out0 = m_Dest;
+  uint8_t* const end = out0 + size;
+  uint8_t* o = out0;
+  size_t rp = 0;
+
+  while (length - rp >= kGroupInput && static_cast<size_t>(end - o) >= kGroupOutput + kCopySlack) {
+    uint32_t flags = src[rp++];
+    if (flags == 0xFF) {
+      Copy8(o, src + rp);
+      o += 8;
+      rp += 8;
       continue;
     }
-    if (m_SourceLength - m_ReadPos < 2) return PackResult::Truncated;
-    const uint32_t b0 = m_Source[m_ReadPos++];
-    const uint32_t b1 = m_Source[m_ReadPos++];
-    const uint32_t pos = b0 | (b1 & 0xF0u) << 4;
-    const uint32_t length = (b1 & 0x0Fu) + 3;
-    for (uint32_t k = 0; k < length && m_Count < size; ++k) {
-      const uint8_t c = m_Ring[(pos + k) & kRingMask];
-      m_Dest[m_Count++] = c;
-      m_Ring[r] = c;
-      r = (r + 1) & kRingMask;
+    for (int k = 0; k < 8; ++k, flags >>= 1) {
+      if (flags & 1) {
+        *o++ = src[rp++];
+        continue;
+      }
+      const uint32_t b0 = src[rp];
+      const uint32_t b1 = src[rp + 1];
+      rp += 2;
+      const uint32_t dist = Distance(static_cast<size_t>(o - out0), b0 | (b1 & 0xF0u) << 4);
+      const uint32_t n = (b1 & 0x0Fu) + 3;
+      if (dist <= static_cast<size_t>(o - out0)) {
+        o = CopyReference(o, dist, n);
+      } else {
+        o = CopyReferenceBytes(o, out0, dist, n);
+      }
     }
   }
-  return PackResult::Ok;
+
+  PackResult result = PackResult::Ok;
+  uint32_t flags = 0;  // at a flag-byte boundary
+  while (o < end) {
+    flags >>= 1;
+    if (!(flags & 0x100)) {
+      if (rp >= length) {
+        result = PackResult::Truncated;
+        break;
+      }
+      flags = src[rp++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (rp >= length) {
+        result = PackResult::Truncated;
+        break;
+      }
+      *o++ = src[rp++];
+      continue;
+    }
+    if (length - rp < 2) {
+      result = PackResult::Truncated;
+      break;
+    }
+    const uint32_t b0 = src[rp];
+    const uint32_t b1 = src[rp + 1];
+    rp += 2;
+    const uint32_t dist = Distance(static_cast<size_t>(o - out0), b0 | (b1 & 0xF0u) << 4);
+    const size_t n = (b1 & 0x0Fu) + 3;
+    const size_t left = static_cast<size_t>(end - o);
+    o = CopyReferenceBytes(o, out0, dist, n < left ? n : left);
+  }
+  m_ReadPos = rp;
+  m_Count = static_cast<size_t>(o - out0);
+  return result;
 }

@@ -46,7 +46,6 @@ class PackDecoder {
   uint8_t* m_Dest = nullptr;
   size_t m_DestRoom = 0;
   uint32_t m_Word = 0;
-  uint8_t m_Ring[4096] = {};
   size_t m_ReadPos = 0;
   size_t m_Count = 0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamekit/pack_encoder.h"
+#include "gamekit/pack_reference.h"
 
 namespace {
 
@@ -190,6 +191,68 @@ TEST(PackDecoder, EveryTruncationOfAStreamIsReported) {
       Decoded d = DecodeWith(Bytes(packed.begin() + 4, packed.begin() + cut), word);
       ASSERT_EQ(d.result, PackResult::Truncated) << "mode " << int(mode) << " cut " << cut;
     }
+  }
+}
+
+// Every LZSS stream below is decoded by the decoder and by the byte-at-a-time ring model, with
+// the same result, output, bytes consumed and bytes produced: encoder output of every data set
+// above, each cut short at many points, and hostile streams of random bytes whose references
+// reach the ring's initial zeros, decoded to sizes on both sides of the decoder's wide path.
+TEST(PackDecoder, LzssMatchesTheRingModelByteForByte) {
+  std::vector<Bytes> data;
+  uint32_t seed = 500;
+  for (size_t n : {0u, 1u, 3u, 18u, 19u, 170u, 4095u, 4096u, 4097u, 10000u, 70000u}) {
+    data.push_back(RandomBytes(n, seed++, 256));
+    data.push_back(RandomBytes(n, seed++, 3));
+    data.push_back(Structured(n, seed++));
+    data.push_back(Bytes(n, 0));
+    data.push_back(Bytes(n, 0x5A));
+  }
+  // Picture-like rows: flat runs of a 3-byte colour, rows repeating the one above.
+  Bytes picture;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const uint8_t v = static_cast<uint8_t>(x < 100 ? 40 : x < 200 ? y : x + y / 8);
+      picture.insert(picture.end(), {v, static_cast<uint8_t>(v / 2), 200});
+    }
+  }
+  data.push_back(picture);
+
+  struct Stream {
+    Bytes src;
+    size_t size;
+  };
+  std::vector<Stream> streams;
+  for (const Bytes& d : data) {
+    const Bytes packed = gamekit::EncodeLzss(d.data(), d.size());
+    streams.push_back({packed, d.size()});
+    streams.push_back({gamekit::EncodeLzssLiterals(d.data(), d.size()), d.size()});
+    for (size_t cut = 0; cut < packed.size(); cut += 1 + packed.size() / 13) {
+      streams.push_back({Bytes(packed.begin(), packed.begin() + cut), d.size()});
+    }
+    streams.push_back({packed, d.size() / 2});  // decoded to a shorter size: overlong
+  }
+  std::mt19937 rng(42);
+  for (int i = 0; i < 300; ++i) {
+    const Bytes src = RandomBytes(rng() % 600, rng(), i % 3 == 0 ? 4 : 256);
+    streams.push_back({src, rng() % 5000});
+  }
+
+  for (size_t i = 0; i < streams.size(); ++i) {
+    const Stream& s = streams[i];
+    SCOPED_TRACE(::testing::Message() << "stream " << i << " of " << s.src.size()
+                                      << " bytes to " << s.size);
+    const gamekit::ReferenceDecode want =
+        gamekit::ReferenceUnpackLzss(s.src.data(), s.src.size(), s.size);
+    Bytes source = s.src;
+    Bytes out(s.size, 0xEE);
+    PackDecoder dec;
+    dec.Set(source.empty() ? nullptr : source.data(), source.size(),
+            out.empty() ? nullptr : out.data(), out.size(), static_cast<uint32_t>(s.size));
+    ASSERT_EQ(dec.Decode(), want.result);
+    ASSERT_EQ(dec.Consumed(), want.consumed);
+    ASSERT_EQ(dec.Written(), want.written);
+    ASSERT_TRUE(out == want.out);
   }
 }
 

@@ -1,0 +1,4 @@
+// Every figure of the runner, in the order they are printed.
+void RegisterPictureFigures();
+
+void RegisterFigures() { RegisterPictureFigures(); }
