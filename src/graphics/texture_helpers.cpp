@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/dds_image.h"
+#include "graphics/texture_rows.h"
 #include "save/options.h"
 
 namespace {
@@ -20,11 +21,15 @@ uint32_t ColourAt(const BmpView& img, const uint8_t* row, int32_t x) {
   return Texel(p[0], p[1], p[2], 255);
 }
 
-// A locked whole texture, unlocked when it goes.
+// A locked whole texture, unlocked when it goes. With an image size: the caller writes every
+// texel of the image's area (LockImage).
 class Locked {
  public:
   explicit Locked(plat::GpuTexture* tex) : tex_(tex) {
     if (tex_ != nullptr && tex_->Lock(nullptr, &lr_) != plat::GpuStatus::Ok) tex_ = nullptr;
+  }
+  Locked(plat::GpuTexture* tex, int32_t w, int32_t h) : tex_(tex) {
+    if (tex_ != nullptr && tex_->LockImage(w, h, &lr_) != plat::GpuStatus::Ok) tex_ = nullptr;
   }
   ~Locked() {
     if (tex_ != nullptr) tex_->Unlock();
@@ -43,19 +48,19 @@ class Locked {
 
 // Writes the image (and mask alpha) into the top-left of the texture, clipped to it.
 void FillFromBmp(plat::GpuTexture* tex, const BmpView& img, const BmpView* mask) {
-  Locked lock(tex);
-  if (!lock.ok()) return;
   const int32_t w = std::min(img.width, tex->Width());
   const int32_t h = std::min(img.height, tex->Height());
+  Locked lock(tex, w, h);
+  if (!lock.ok()) return;
+  const uint8_t* alpha = StandardMaskAlpha();
+  uint8_t system[256];
+  if (mask != nullptr && g_SystemImage != 0) {
+    for (int m = 0; m < 256; ++m) system[m] = MaskAlpha(static_cast<uint8_t>(m));
+    alpha = system;
+  }
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* src = img.Row(y);
-    const uint8_t* m = mask != nullptr ? mask->Row(y) : nullptr;
-    uint32_t* dst = lock.Row(y);
-    for (int32_t x = 0; x < w; ++x) {
-      uint32_t c = ColourAt(img, src, x);
-      if (m != nullptr) c = (c & 0x00FFFFFFu) | static_cast<uint32_t>(MaskAlpha(m[x])) << 24;
-      dst[x] = c;
-    }
+    ConvertBmpRow(lock.Row(y), img.Row(y), mask != nullptr ? mask->Row(y) : nullptr, w,
+                  img.bytesPerPixel, alpha);
   }
 }
 

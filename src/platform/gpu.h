@@ -75,6 +75,10 @@ struct GpuLockedRect {
 
 // A CPU image of power-of-two sides. Contents persist across every lock; a fresh texture is all
 // zero (transparent black), so the part outside the image is never visible.
+//
+// The zeros are written only when something reads or locks the texture: a picture that fills its
+// image area through LockImage leaves the rest to be cleared at the first other access, and the
+// draws never read it.
 class GpuTexture {
  public:
   GpuTexture(const GpuTexture&) = delete;
@@ -87,21 +91,35 @@ class GpuTexture {
   // Locks the whole texture (rect nullptr) or a rectangle inside it; one lock at a time.
   // InvalidCall when already locked or when the rectangle is empty or not inside the texture.
   GpuStatus Lock(const GpuRect* rect, GpuLockedRect* out);
+  // Locks the whole texture for a caller that writes every texel of the top-left image_width x
+  // image_height before Unlock. Everything else keeps its contents (zero in a fresh texture).
+  // InvalidCall as Lock, or for a size outside the texture.
+  GpuStatus LockImage(int image_width, int image_height, GpuLockedRect* out);
   GpuStatus Unlock();
   bool IsLocked() const { return locked_; }
 
   // Direct read access to the pixels (rows Pitch() bytes apart, top row first).
-  const uint8_t* Bits() const { return reinterpret_cast<const uint8_t*>(pixels_.get()); }
-  const uint32_t* Pixels() const { return pixels_.get(); }
+  const uint8_t* Bits() const { return reinterpret_cast<const uint8_t*>(Pixels()); }
+  const uint32_t* Pixels() const {
+    ClearUnwritten();
+    return pixels_.get();
+  }
 
  private:
   friend class GpuDevice;
   GpuTexture(int width, int height, std::unique_ptr<uint32_t[]> pixels);
+  // Writes the zeros of the part nothing has written yet.
+  void ClearUnwritten() const;
 
   int width_;
   int height_;
   std::unique_ptr<uint32_t[]> pixels_;
   bool locked_ = false;
+  // While set, only the top-left written_w_ x written_h_ holds written texels; the rest of the
+  // memory is unset and reads as zero.
+  mutable bool unwritten_ = true;
+  int written_w_ = 0;
+  int written_h_ = 0;
 };
 
 struct GpuCaps {

@@ -49,6 +49,46 @@ TEST(GpuTexture, CreatedZeroAtTableSizeAndRefusedAt4096) {
   EXPECT_EQ(st, GpuStatus::InvalidCall);
 }
 
+// An image lock leaves the texels outside the image unwritten until something else reads or
+// locks the texture; they read as zero then, and an image lock that does not cover what an earlier
+// one wrote keeps that earlier picture as a plain lock does.
+TEST(GpuTexture, ImageLocksLeaveTheRestZero) {
+  auto dev = GpuDevice::Create(16, 16, GpuPresenter::Software);
+  auto fill = [](GpuTexture& t, int w, int h, uint32_t v) {
+    GpuLockedRect lr;
+    ASSERT_EQ(t.LockImage(w, h, &lr), GpuStatus::Ok);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(lr.bits + y * lr.pitch);
+      for (int x = 0; x < w; ++x) row[x] = v;
+    }
+    ASSERT_EQ(t.Unlock(), GpuStatus::Ok);
+  };
+  auto count = [](const GpuTexture& t, uint32_t v) {
+    int n = 0;
+    for (int i = 0; i < t.Width() * t.Height(); ++i) n += t.Pixels()[i] == v;
+    return n;
+  };
+  auto a = dev->CreateTexture(20, 10);  // 32 x 16
+  fill(*a, 20, 10, 0xFF112233u);
+  fill(*a, 25, 12, 0xFF445566u);  // covers the first: the rest is still unwritten
+  EXPECT_EQ(count(*a, 0xFF445566u), 25 * 12);
+  EXPECT_EQ(count(*a, 0u), 32 * 16 - 25 * 12);
+
+  auto b = dev->CreateTexture(20, 10);
+  fill(*b, 20, 10, 0xFF112233u);
+  fill(*b, 8, 12, 0xFF445566u);  // narrower: the first picture's right part stays
+  EXPECT_EQ(count(*b, 0xFF445566u), 8 * 12);
+  EXPECT_EQ(count(*b, 0xFF112233u), 12 * 10);
+  EXPECT_EQ(count(*b, 0u), 32 * 16 - 8 * 12 - 12 * 10);
+
+  auto c = dev->CreateTexture(20, 10);
+  GpuLockedRect lr;
+  EXPECT_EQ(c->LockImage(33, 4, &lr), GpuStatus::InvalidCall);
+  EXPECT_EQ(c->LockImage(0, 4, &lr), GpuStatus::InvalidCall);
+  ASSERT_EQ(c->LockImage(32, 16, &lr), GpuStatus::Ok);
+  EXPECT_EQ(c->LockImage(4, 4, &lr), GpuStatus::InvalidCall);  // already locked
+}
+
 TEST(GpuTexture, LocksKeepContentsAndAddressSubRectangles) {
   auto dev = GpuDevice::Create(16, 16, GpuPresenter::Software);
   auto tex = dev->CreateTexture(20, 10);  // 32 x 16
