@@ -247,7 +247,9 @@ CmdResult CmdGetInputState() {
 CmdResult CmdPollClick() {
   const uint16_t var = ScriptReadU16();
   if (g_ScriptFault) return CmdResult::Continue;
-  ScriptSetVar(var, static_cast<uint16_t>(PollClick()));
+  // PollClick pumps before it looks, so a click dispatched since this command began counts too.
+  const int waiting = PollClick();
+  ScriptSetVar(var, static_cast<uint16_t>(waiting != 0 || g_ClickSeen != 0 ? 1 : 0));
   return CmdResult::Continue;
 }
 

@@ -7,6 +7,7 @@
 #include "script/image.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 #include "shell/wait_timer.h"
 #include "shell/waits.h"
 
@@ -46,10 +47,12 @@ void PinColours() {
 // command (or the bad code) left them.
 void RunCommands() {
   for (;;) {
+    g_ClickSeen = 0;
     plat::Sleep(10);
     g_SceneUnchanged = 0;
     if (g_ScriptRunLinks.stop_pending_sounds != nullptr) g_ScriptRunLinks.stop_pending_sounds();
-    PumpMessages();
+    // Once the program ends (the quit message came, or a quit is under way) nothing more runs.
+    if (PumpMessages() == 0 || g_Quitting != 0) return;
 
     uint32_t code;
     if (g_ResumeOp != 0) {
@@ -85,7 +88,7 @@ void RunCommands() {
     }
     switch (result) {
       case CmdResult::Continue:
-        if (g_StopFlag) return;
+        if (g_StopFlag || g_Quitting != 0) return;
         PinColours();
         break;
       case CmdResult::Stop:
@@ -122,7 +125,7 @@ void ScriptRun(int /*tag*/) {
   g_LastScriptTime = plat::NowMs();
   g_Busy = 0;
   plat::SetMouseCapture(false);
-  if (g_GameMode == GameMode::kReading) {
+  if (g_GameMode == GameMode::kReading && g_Quitting == 0) {
     if (g_ReadMode < 0) {
       if (g_ScriptRunLinks.reload_auto_speed != nullptr) g_ScriptRunLinks.reload_auto_speed();
       g_ReadMode = 0;

@@ -1,5 +1,6 @@
 // The scenario interpreter: ScriptRun executes commands from the read position until one waits,
-// the stop flag is set or the scenario is malformed, and returns. A command that must wait for
+// the stop flag is set, the scenario is malformed or the program ends (the pump took the quit
+// message, or g_Quitting is set), and returns. A command that must wait for
 // the player or a sub-screen stores its own code in g_ResumeOp; the next call re-enters it.
 #pragma once
 #include <cstdint>
@@ -14,8 +15,8 @@ extern uint32_t g_LastScriptTime;  // clock time of the last exit (0x7FFFFFFF be
 extern uint32_t g_ResumeOffset;    // where the game goes on after a resting point, choice or save
 extern uint32_t g_PinnedTextColor;     // colours held during a rewind replay
 extern uint32_t g_PinnedShadowColor;
-extern int g_ScriptRunDepth;
-extern uint16_t g_CurrentCode;  // the code of the command being dispatched  // > 0 while ScriptRun runs (refuses to be entered twice)
+extern int g_ScriptRunDepth;     // > 0 while ScriptRun runs (refuses to be entered twice)
+extern uint16_t g_CurrentCode;  // the code of the command being dispatched
 
 // The codes a command may store in g_ResumeOp (0: read the next command).
 bool IsResumeCode(uint32_t code);

@@ -5,7 +5,13 @@
 #include "shell/startup.h"
 #include "shell/wait_timer.h"
 
+uint8_t g_ClickSeen = 0;
+
 namespace {
+
+bool IsClick(const plat::Message& m) {
+  return m.window == plat::kMainWindow && m.id > plat::msg::kMouseMove && m.id <= plat::msg::kMButtonDblClk;
+}
 
 bool EndsEarly(uint32_t kind) {
   switch (kind) {
@@ -61,6 +67,7 @@ int PumpMessages() {
       plat::PostQuitMessage(static_cast<int>(m.wparam));
       return 0;
     }
+    if (IsClick(m)) g_ClickSeen = 1;
     plat::DispatchMessage(m);
     if (!plat::PeekMessage(&m, 0, 0, false)) return 1;
   }
@@ -72,7 +79,7 @@ int PollClick() {
   int clicked = 0;
   plat::Message m;
   while (plat::PeekMessage(&m, plat::msg::kMouseMove, plat::msg::kMButtonDblClk, true)) {
-    if (m.window == plat::kMainWindow && m.id != plat::msg::kMouseMove) clicked = 1;
+    if (IsClick(m)) clicked = 1;
     PumpMessages();
     StirRandom();
   }

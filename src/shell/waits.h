@@ -20,3 +20,8 @@ int PumpMessages();
 // 1 when a mouse button message of the main window was waiting; the mouse messages found are
 // removed, not dispatched.
 int PollClick();
+
+// Set when PumpMessages dispatches a mouse message of the main window other than a move (the
+// busy handlers drop such clicks); the interpreter clears it as each command begins, so the click
+// poll also sees the clicks pumped since then.
+extern uint8_t g_ClickSeen;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "script/cmd_frame.h"
 #include "script_fixture.h"
+#include "shell/startup.h"
 
 using gamekit::Arg;
 using gamekit::ScenarioBuilder;
@@ -129,6 +130,63 @@ TEST_F(InterpreterTest, BadCodesAndTheImageEndStopWithoutMovingSoLaterCallsStopA
     ScriptRun(9);
     EXPECT_EQ(g_markers, 1) << "nothing after the bad spot runs";
     EXPECT_EQ(g_ScriptPc, c.stays_at);
+  }
+}
+
+// A window of the test's own: its message, scheduled at a virtual time, runs an action on the
+// window thread from inside whatever pumps then.
+constexpr plat::WindowHandle kProbeWindow = 77;
+void (*g_probe_action)() = nullptr;
+intptr_t ProbeProc(plat::WindowHandle, uint32_t, uintptr_t, intptr_t) {
+  if (g_probe_action != nullptr) g_probe_action();
+  return 0;
+}
+
+TEST_F(InterpreterTest, AnEndlessLoopStopsDispatchingOnceTheProgramEnds) {
+  struct Case {
+    const char* what;
+    bool quit_message;  // else a handler marks the program as quitting
+  };
+  for (const Case& c : {Case{"the quit message", true}, Case{"a quit under way", false}}) {
+    SCOPED_TRACE(c.what);
+    ResetScriptGlobals();
+    g_CommandTable[kMarkerCode - 1] = Marker;
+    g_markers = 0;
+    ScenarioBuilder b;
+    const int top = b.NewLabel();
+    b.Bind(top);
+    b.Cmd(kMarkerCode);
+    // 1000 passes end it anyway, so an interpreter that goes on fails instead of hanging.
+    b.Cmd(150, {Arg::Var(5), Arg::Lit(1)});
+    b.If(gamekit::Condition().Term(5).Compare(gamekit::Cmp::kGreaterEq, 1000), top);
+    b.End();
+    Load(b);
+    plat::Message m;
+    if (c.quit_message) {
+      m.id = plat::msg::kQuit;
+    } else {
+      plat::SetWindowProc(kProbeWindow, ProbeProc);
+      g_probe_action = [] { g_Quitting = 1; };
+      m.window = kProbeWindow;
+      m.id = plat::msg::kUser;
+    }
+    const uint32_t start = plat::NowMs();
+    plat::headless::ScheduleMessage(start + 300, m);
+    ScriptRun(9);
+    EXPECT_GE(g_markers, 7);
+    EXPECT_LE(g_markers, 10) << "four commands of 10 ms each per pass, for 300 ms";
+    EXPECT_EQ(g_StopFlag, 0);
+    EXPECT_EQ(g_Busy, 0);
+    if (c.quit_message) {
+      EXPECT_TRUE(plat::PeekMessage(&m, plat::msg::kQuit, plat::msg::kQuit, false))
+          << "the quit message stays for the main loop";
+    } else {
+      EXPECT_EQ(g_WaitReason, WaitReason::kNone) << "no click wait while the program ends";
+    }
+    g_Quitting = 0;
+    g_probe_action = nullptr;
+    plat::SetWindowProc(kProbeWindow, nullptr);
+    plat::ResetQueues();
   }
 }
 

@@ -429,7 +429,34 @@ TEST_F(VarsTest, GettersOfInputAndReturnState) {
   g_ReplayScene = 0;
 }
 
-TEST_F(VarsTest, PollClickWithNothingWaitingGivesZero) {
+TEST_F(VarsTest, ClicksDuringABusyPollLoopMakeThePollAnswerOneAndTheLoopEnd) {
+  // top: count the pass; poll; when nothing came, again. Each command costs 10 ms, a pass 40 ms
+  // (the add, the poll, the condition and its jump back).
+  ScenarioBuilder b;
+  const int top = b.NewLabel();
+  b.Bind(top);
+  b.Cmd(150, {Arg::Var(91), Arg::Lit(1)});
+  b.Cmd(89, {Arg::Var(90)});
+  // (a pass count of 100 ends it too, so a poll that never answers fails instead of hanging)
+  b.If(gamekit::Condition().Term(90).Or().Term(91).Compare(gamekit::Cmp::kGreaterEq, 100), top);
+  b.Cmd(156, {Arg::Var(92), Arg::Lit(1)});
+  b.End();
+  Load(b);
+  // One click a command's time apart, so one of them comes while the poll runs, whichever command
+  // the others meet (the interpreter pumps them between commands, before the poll looks).
+  const uint64_t at = plat::NowMs() + 500;
+  for (int i = 0; i < 4; ++i) plat::headless::Click(at + 5 + 10 * i, 100, 100);
+  g_ScriptVars[90] = 7;
+  ScriptRun(0);
+  EXPECT_EQ(g_ScriptVars[90], 1);
+  EXPECT_EQ(g_ScriptVars[92], 1) << "the loop ended";
+  EXPECT_GE(g_ScriptVars[91], 12);
+  EXPECT_LE(g_ScriptVars[91], 14) << "it ended at the clicks, not before";
+  EXPECT_EQ(g_StopFlag, 1);
+}
+
+TEST_F(VarsTest, PollWithoutAClickAnswersZeroAndAMouseMoveIsNoClick) {
+  plat::headless::MouseMove(plat::NowMs() + 5, 10, 10);
   g_ScriptVars[90] = 7;
   Run([](ScenarioBuilder& b) { b.Cmd(89, {Arg::Var(90)}); });
   EXPECT_EQ(g_ScriptVars[90], 0);
