@@ -50,6 +50,7 @@ struct PresentParams {
 };
 
 struct TransitionRecord;
+struct SceneLayer;
 
 class GfxEngine {
  public:
@@ -108,12 +109,71 @@ class GfxEngine {
   // background's texture.
   void CopyWorkRectToBackground(const plat::GpuLockedRect& locked, int32_t width, int32_t height);
 
-  // ---- Scene pictures (scene_pictures.cpp) ----
+  // ---- Scene pictures (scene_pictures.cpp, scene_from_record.cpp) ----
   // The background named by a picture path. Time 0: built on screen, the shown characters
   // cleared, a frame rendered. Other times: built into the next set (m_sceneB), whose characters
   // are cleared; a transition shows it. The same name with the same filter loads nothing again.
   // Returns the transition's result or 0.
   int SetBackground(const char* name, const TransitionRecord& record);
+  // The centre character (slot 1 of the set): time 0 on screen, the other two slots cleared and
+  // a frame rendered; above 0 into the next set and crossfaded; below 0 only prepared. Returns 0.
+  int SetCentreCharacter(const char* name, const TransitionRecord& record);
+  // The background (only when it differs from the one on screen, no filter), then the centre
+  // character, both by the record's time. Returns 0.
+  int SetBackgroundAndCharacter(const char* bg, const char* character,
+                                const TransitionRecord& record);
+  // "BLACK" at once, always loaded again (the gallery).
+  int SetBackgroundBlack();
+  int SetBackgroundWhite(const TransitionRecord& record);
+  // Prepares the background (and the character when one is named) as the next set, then waits
+  // as long as a transition of the record's time (TransitionWait); returns the wait's result.
+  int SetSceneAndWait(int waitMode, const char* bg, const char* character,
+                      TransitionRecord& record);
+  // With a character: SetBackgroundAndCharacter. Without: the background prepared, then a
+  // crossfade of the record's time and kind. Returns 0.
+  int SetSceneCrossfade(const char* bg, const char* character, const TransitionRecord& record);
+  // The scene from the four scene records (slots 1-3, background). t and p 0: built on screen at
+  // once, a character that changes slot keeping its picture; else built as the next set and
+  // crossfaded in p (p 0: the sets swapped at once). q is not used. Returns 0.
+  int SetSceneFromRecord(SceneLayer* records, int32_t t, int32_t p, int32_t q);
+  // The crossfade to a scene prepared before.
+  int Crossfade(TransitionRecord& record);
+  // Loads the rule picture into the rule buffer and prepares the background (and character) as
+  // the next set; extra is not used. Returns 0.
+  int SetSceneWithRule(const char* bg, const char* character, const char* rule,
+                       const TransitionRecord& record, int32_t extra);
+  // Writes the leaf of each on-screen character picture ("NULL" for an empty slot) as the name
+  // of its scene record.
+  void RecordSceneCharacters();
+  // Loads a picture of a scene layer into the work image and applies its colour tone: the effect
+  // table's entry for the picture and channel, else the layer's own tone; the tone applied is
+  // recorded in the layer ("NULL" for none).
+  void LoadLayerImage(const char* name, SceneLayer& layer, int channel);
+
+  // ---- Transitions, shakes, slides, moves, animation (effects_interim.cpp) ----
+  // The record's time is scaled in place where a transition runs; results are 1 when input
+  // ended the effect early.
+  int CrossfadeScene(TransitionRecord& record);
+  int CrossfadeEx(int unusedA, int unusedB, TransitionRecord& record);
+  int ChangeScene(TransitionRecord& record);
+  void CrossfadeBackground(const char* name, int32_t time);
+  void ReapplyEffects(int crossfade);
+  int TransitionWipe(const char* bg, const char* rule, TransitionRecord& record, int32_t width,
+                     uint8_t steps);
+  int TransitionWait(int direction, TransitionRecord& record);
+  int ShakeScreen(const TransitionRecord& record);
+  int ShakeCharacters(const TransitionRecord& record);
+  int SlideInBand(int direction, const char* name);
+  int SlideInBandAt(int direction, int32_t y, int32_t h, const char* name);
+  void ScrollBackground(int32_t time);
+  void MoveCharacters(const char* name0, const char* name1, const char* name2,
+                      const TransitionRecord& record);
+  void ArrangeCharacters();
+  int ChangeCharacters(const char* name0, const char* name1, const char* name2,
+                       const TransitionRecord& record);
+  int RemoveCharacters(const char* name0, const char* name1, const char* name2,
+                       const TransitionRecord& record);
+  void PlayIafAnimation(const char* name, int32_t frames, int32_t interval, int waitKind);
 
   // ---- Members ----
   uint32_t m_workWords[4] = {};

@@ -15,4 +15,10 @@
 //   composition.h          LoadImageComposed with "CG\EVINFO.BIN", ComposeMasked
 //   picture_names.h        the system picture names, g_SystemImage, g_LastImageName
 //   gfx_engine_pictures.h  the work image, dimming, CheckMouseClick
+//   scene_pictures.h       the scene methods (backgrounds, centre character, the scene from its
+//                          records) and the background scroll position; scene_build.h their shared
+//                          steps; scene_calls.h the test hook on them
+//   effects_interim.h      transitions, shakes, slides, moves, animation and colour-tone lookup
+//                          with their final signatures and interim bodies
+//   halve_colours.h        HalveBmpColours
 #pragma once

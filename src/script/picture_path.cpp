@@ -1,15 +1,12 @@
-// Picture paths, the effects gate and the background display routine.
+// Picture paths and the effects gate.
 #include "script/picture_path.h"
 
 #include <cstdio>
 
-#include "graphics/gfx_engine.h"
 #include "platform/codepage.h"
 #include "save/options.h"
 #include "script/script_state.h"
 #include "shell/menu_strings.h"
-
-DisplayRoutineLinks g_DisplayRoutineLinks;
 
 namespace {
 
@@ -24,12 +21,6 @@ bool IsInstalledPicture(const char* name) {
     if (MbsICmp(p, name) == 0) return true;
   }
   return false;
-}
-
-void CloseMessageWindowUnlessUnchanged() {
-  if (g_SceneUnchanged == 0 && g_DisplayRoutineLinks.close_message_window != nullptr) {
-    g_DisplayRoutineLinks.close_message_window();
-  }
 }
 
 }  // namespace
@@ -90,21 +81,6 @@ int32_t GateTransitionTime(int32_t time) {
   return 0;
 }
 
-int ReturnZero() { return 0; }
-
-int ScriptShowCg(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t time,
-                 uint8_t waitKind) {
-  CloseMessageWindowUnlessUnchanged();
-  char path[kCgPathSize];
-  MakeCgPath(path, sizeof(path), name);
-  TransitionRecord record;
-  record.x = x;
-  record.y = y;
-  record.w = w;
-  record.h = h;
-  record.time = GateTransitionTime(time);
-  record.waitKind = waitKind;
-  record.filter = 0;
-  if (g_Gfx == nullptr) return 0;
-  return g_Gfx->SetBackground(path, record);
+void CgPathOrEmpty(char out[kCgPathSize], const char* name) {
+  if (!MakeCgPath(out, kCgPathSize, name)) out[0] = '\0';
 }

@@ -1,15 +1,12 @@
-// Picture paths and the display routines between the picture commands and the graphics engine.
+// Picture paths and the effects gate of transition times.
 //
 // Every picture name becomes a file path through MakeCgPath: the seven "SR" pictures and, with
 // the CG install flag, every picture come from the install folder (FOLDER=), all others from the
-// data medium (CD-ROM= root and the medium folder of the system strings). A display routine closes
-// the message window unless the scene is marked unchanged, builds the paths, fills one
-// TransitionRecord, passes the time through the effects gate and calls one engine method.
+// data medium (CD-ROM= root and the medium folder of the system strings).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "script/transition_record.h"
 
 constexpr size_t kCgPathSize = 260;   // room of every picture path
 constexpr size_t kMbsICmpMax = 255;   // bytes of the name MbsICmp compares
@@ -29,17 +26,6 @@ bool MakeCgPath(char* out, size_t cap, const char* name);
 // non-zero and the interpreter is not skipping, else 0 (the change happens at once).
 int32_t GateTransitionTime(int32_t time);
 
-// Calls the display routines make into subsystems that install them when they exist; an empty
-// entry does nothing.
-struct DisplayRoutineLinks {
-  void (*close_message_window)() = nullptr;
-};
-extern DisplayRoutineLinks g_DisplayRoutineLinks;
-
-// A display routine with no effect.
-int ReturnZero();
-
-// The background name shown at x, y, w, h after the gated time; GfxEngine::SetBackground's result
-// (0 without an engine).
-int ScriptShowCg(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t time,
-                 uint8_t waitKind);
+// The path of name into a buffer of kCgPathSize bytes, or an empty path (the engine's dummy
+// picture) when it does not fit: a cut path is never handed on.
+void CgPathOrEmpty(char out[kCgPathSize], const char* name);

@@ -13,5 +13,12 @@
 //   cmd_vars.h           arithmetic, random numbers, maximum and top two, flags, visit counts, getters
 //   vars.h               visit counters and the values the scenario reads back
 //   rewind_ring.h        RewindSnapshot, the ring of 40, recording and taking records in a replay
+//   scene_layers.h       SceneLayer and g_SceneLayers (the saved scene record), g_CharX, placement
+//                        by count, the band picture, g_ForceRedraw, g_MsgLines
+//   picture_path.h       MakeCgPath, MbsICmp, the effects gate of transition times
+//   display_routines.h   the thirteen display routines between the picture commands and the engine
+//   picture_steps.h      the steps and gates the picture commands share, their registration;
+//                        cmd_backgrounds, cmd_scenes, cmd_screen_pictures, cmd_char_moves: the
+//                        picture and effect commands
 //   commands_pending.h   the command codes whose handlers only read their operands for now
 #pragma once

@@ -14,6 +14,7 @@
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/rewind_ring.h"
+#include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
@@ -115,6 +116,7 @@ int InitGame() {
   RewindClearRing();
   g_LastRandom4 = 0;
   ZeroMem(g_BattleCounters, sizeof(g_BattleCounters));
+  ResetSceneRecords();
 
   if (!ReadScenarioFile()) {
     ShowSystemBox("シナリオファイルのオープンに失敗しました。");

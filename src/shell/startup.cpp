@@ -22,6 +22,8 @@
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
 #include "script/menu_items.h"
+#include "script/rewind_ring.h"
+#include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "sound/sound_control.h"
 
@@ -156,6 +158,7 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   g_ShellLinks.sound_tick = &SoundTick;
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
+  g_RewindLinks.capture_pictures = &CaptureScenePictures;
   SetWaitTimer(0, WaitReason::kStartup, 100);
 
   const int exit_code = RunMessageLoop();

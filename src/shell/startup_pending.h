@@ -29,9 +29,8 @@
 //   g_CgViewerResult (picture-viewer buttons).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
-// initialisation until then): message id -1; every screen pointer 0; g_BgName and the three
-// character names; the page lines; the speaker states; the save title; the full-screen picture
-// name; the skip key state; the layouts of script commands 121 to 138 in their operand order
+// initialisation until then): message id -1; every screen pointer 0; the speaker states; the
+// save title; the skip key state; the layouts of script commands 121 to 138 in their operand order
 // (121 all 0; 122 653, 460, 38, 40; 123 696, 460, 38, 40; 124 739, 460, 38, 40; 125 653, 505,
 // 124, 40; 126 653, 550, 124, 40; 127 to 130 all 0; 131 8, 192, 784, 32, 64, 3, 24, 900; 133 two
 // empty names, then 0, 4, 16, 20, 320, 60, 100; 134 14, 432, 32, 320, 40, 40, 0, 24, 800, 8, 8;

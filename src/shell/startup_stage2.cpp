@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "save/flags.h"
 #include "save/options.h"
+#include "script/display_routines.h"
 #include "script/picture_path.h"
 #include "script/vars.h"
 #include "shell/display_modes.h"

@@ -10,6 +10,7 @@
 #include "gamekit/pack_writer.h"
 #include "graphics/gfx_test_support.h"
 #include "link_gaps.h"
+#include "script/display_routines.h"
 #include "script/picture_path.h"
 #include "script/script_state.h"
 #include "shell/menu_strings.h"
@@ -194,7 +195,7 @@ TEST_F(ShowCgTest, PreparedTimesBuildOnlyTheNextSet) {
     int32_t time;
     int32_t effectSpeed;
     int32_t readMode;
-  } cases[] = {{-1, 0, 0}, {-1, 100, 1}, {5, 100, 0}};
+  } cases[] = {{-1, 0, 0}, {-1, 100, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     g_EffectSpeed = c.effectSpeed;

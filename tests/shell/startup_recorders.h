@@ -13,6 +13,7 @@
 #include "platform/headless/window_headless.h"
 #include "platform/headless/msgbox_headless.h"
 #include "platform/headless/headless.h"
+#include "script/display_routines.h"
 #include "script/picture_path.h"
 #include "shell/game_state.h"
 #include "shell/startup_pending.h"
@@ -90,6 +91,12 @@ class SoundRecorder final : public SoundBackend {
 
 inline void Reset() {
   S() = State();
+  // Without an engine the background display routine only closes the message window: that step
+  // marks where start-up shows its first picture.
+  g_DisplayRoutineLinks.close_message_window = [] {
+    S().busy_at_show = g_Busy;
+    Note("ScriptShowCg");
+  };
   static SoundRecorder recorder;
   g_SoundBackend = &recorder;
   g_SoundSetupDone = 0;
@@ -150,19 +157,6 @@ void GfxDelete() {
 }
 void ScreenLayerCreate() { rec::Note("ScreenLayerCreate"); }
 void ScreenLayerDelete() { rec::Note("ScreenLayerDelete"); }
-bool MakeCgPath(char* out, size_t cap, const char* name) {
-  std::string p = std::string("CG\\") + name;
-  std::strncpy(out, p.c_str(), cap - 1);
-  out[cap - 1] = '\0';
-  return p.size() < cap;
-}
-int ScriptShowCg(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t fade,
-                 uint8_t) {
-  rec::S().busy_at_show = g_Busy;
-  rec::Note(std::string("ScriptShowCg:") + name + ":" + std::to_string(x) + "," + std::to_string(y) + "," +
-            std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(fade));
-  return 0;
-}
 int IsClientVisible() { return 1; }
 void Repaint() { rec::Note("Repaint"); }
 bool MessageWindowOpen() { return false; }

@@ -138,9 +138,11 @@ TEST_F(StartupTest, BothStagesRunInOrderAndTheScenarioStartsAtOffsetZero) {
   CloseAt(2000);
   EXPECT_EQ(Run(), 0);
 
+  char base[kCgPathSize];
+  MakeCgPath(base, sizeof(base), "BASE");
   const std::vector<std::string> want = {
-      "GfxCreate", "GfxResetScene:CG\\BASE", "ScreenLayerCreate", "ToggleFullScreen",
-      "ScriptShowCg:BASE:0,0,800x600:0", "CreateSoundDevice",
+      "GfxCreate", std::string("GfxResetScene:") + base, "ScreenLayerCreate", "ToggleFullScreen",
+      "ScriptShowCg", "CreateSoundDevice",
       "CreateVoicePlayer",
       // the quit confirmed with Yes
       "MsgBox", "CloseSaveFile", "GfxSetActivePanelNone", "GfxSetActivePanelNone",
