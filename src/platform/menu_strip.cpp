@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/codepage.h"
 #include "platform/fonts.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/pixel_text.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -43,75 +43,13 @@ const Font& MenuFont() {
   return font;
 }
 
-// The character codes of a CP932 text: one byte, or lead << 8 | trail.
-std::vector<uint16_t> Codes(const std::string& text) {
-  std::vector<uint16_t> out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (IsLeadByte(b) && i + 1 < text.size()) {
-      out.push_back(static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(text[i + 1])));
-      ++i;
-    } else {
-      out.push_back(b);
-    }
-  }
-  return out;
-}
-
-int TextWidth(const std::string& text) {
-  const Font& f = MenuFont();
-  if (!f.Valid()) return static_cast<int>(text.size()) * kTextHeight / 2;
-  int w = 0;
-  GrayGlyph g;
-  for (uint16_t c : Codes(text)) w += f.GetGrayGlyph(c, &g) ? g.advance : kTextHeight / 2;
-  return w;
-}
+int TextWidth(const std::string& text) { return TextWidth(MenuFont(), text, kTextHeight); }
 
 void Split(const std::string& text, std::string* label, std::string* keys) {
   size_t tab = text.find('\t');
   *label = text.substr(0, tab);
   *keys = tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
-
-struct Canvas {
-  uint32_t* px;
-  int w, h;
-  void Fill(int x, int y, int bw, int bh, uint32_t c) {
-    for (int r = std::max(0, y); r < std::min(h, y + bh); ++r)
-      for (int col = std::max(0, x); col < std::min(w, x + bw); ++col) px[r * w + col] = c;
-  }
-  // Text with its top-left cell corner at (x, y), blended over what is there.
-  void Text(int x, int y, const std::string& text, uint32_t colour) {
-    const Font& f = MenuFont();
-    if (!f.Valid()) return;
-    GrayGlyph g;
-    for (uint16_t code : Codes(text)) {
-      if (!f.GetGrayGlyph(code, &g)) {
-        x += kTextHeight / 2;
-        continue;
-      }
-      int top = y + f.Ascent() - g.origin_y;
-      for (int r = 0; r < g.black_height; ++r) {
-        int py = top + r;
-        if (py < 0 || py >= h) continue;
-        for (int c = 0; c < g.black_width; ++c) {
-          int pxx = x + g.origin_x + c;
-          if (pxx < 0 || pxx >= w) continue;
-          uint32_t a = g.levels[static_cast<size_t>(r) * g.pitch + c] * 255u / 64u;
-          if (a == 0) continue;
-          uint32_t d = px[py * w + pxx];
-          uint32_t out = 0xFF000000u;
-          for (int sh = 0; sh < 24; sh += 8) {
-            uint32_t s = (colour >> sh) & 0xFF, dc = (d >> sh) & 0xFF;
-            out |= ((s * a + dc * (255 - a) + 127) / 255) << sh;
-          }
-          px[py * w + pxx] = out;
-        }
-      }
-      x += g.advance;
-    }
-  }
-};
 
 int TextTop(int box_y, int box_h) { return box_y + (box_h - kTextHeight) / 2; }
 
@@ -155,7 +93,7 @@ void RenderMenuStrip(int width, std::vector<uint32_t>* pixels) {
   int h = StripHeight();
   pixels->assign(static_cast<size_t>(std::max(width, 0)) * h, kBarColour);
   if (h == 0 || width <= 0) return;
-  Canvas c{pixels->data(), width, h};
+  PixelCanvas c{pixels->data(), width, h};
   c.Fill(0, h - 1, width, 1, kSeparatorColour);
   MenuLayout layout = ComputeMenuLayout();
   for (size_t i = 0; i < layout.titles.size(); ++i) {
@@ -164,7 +102,7 @@ void RenderMenuStrip(int width, std::vector<uint32_t>* pixels) {
     bool open = OpenMenuPosition() == static_cast<int>(i);
     if (open) c.Fill(b.x, b.y, b.w, b.h - 1, kHighlight);
     uint32_t colour = open ? kHighlightText : (m->grayed ? kGreyText : kTextColour);
-    c.Text(b.x + kTitlePad, TextTop(b.y, b.h), m->title, colour);
+    c.Text(MenuFont(), b.x + kTitlePad, TextTop(b.y, b.h), m->title, colour);
   }
 }
 
@@ -176,7 +114,7 @@ void RenderMenuPopup(const MenuLayout& layout, std::vector<uint32_t>* pixels) {
     return;
   }
   pixels->assign(static_cast<size_t>(p.w) * p.h, kPopupColour);
-  Canvas c{pixels->data(), p.w, p.h};
+  PixelCanvas c{pixels->data(), p.w, p.h};
   c.Fill(0, 0, p.w, 1, kBorderColour);
   c.Fill(0, p.h - 1, p.w, 1, kBorderColour);
   c.Fill(0, 0, 1, p.h, kBorderColour);
@@ -200,8 +138,8 @@ void RenderMenuPopup(const MenuLayout& layout, std::vector<uint32_t>* pixels) {
       for (int k = 0; k < 4; ++k) c.Fill(b.x + 6 + k, ty + 7 + k, 2, 2, colour);
       for (int k = 0; k < 7; ++k) c.Fill(b.x + 10 + k, ty + 10 - k, 2, 2, colour);
     }
-    c.Text(b.x + kItemPadLeft - 1, ty, label, colour);
-    if (!keys.empty()) c.Text(b.x + b.w - kItemPadRight - TextWidth(keys), ty, keys, colour);
+    c.Text(MenuFont(), b.x + kItemPadLeft - 1, ty, label, colour);
+    if (!keys.empty()) c.Text(MenuFont(), b.x + b.w - kItemPadRight - TextWidth(keys), ty, keys, colour);
   }
 }
 

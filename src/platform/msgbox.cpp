@@ -5,7 +5,6 @@
 
 #include "platform/backend.h"
 #include "platform/headless/msgbox_headless.h"
-#include "platform/codepage.h"
 #include "platform/sdl/sdl_msgbox.h"
 
 namespace plat {
@@ -46,8 +45,7 @@ int MessageBoxCloseAnswer(uint32_t type) {
 int MessageBox(const char* text_cp932, const char* caption_cp932, uint32_t type) {
   if (CurrentBackend() == Backend::Headless)
     return headless::HeadlessMessageBox(text_cp932, caption_cp932, type);
-  return sdl::ShowMessageBox(Cp932ToUtf8(text_cp932 ? text_cp932 : ""),
-                             Cp932ToUtf8(caption_cp932 ? caption_cp932 : ""), type);
+  return sdl::ShowMessageBox(text_cp932 ? text_cp932 : "", caption_cp932 ? caption_cp932 : "", type);
 }
 
 }  // namespace plat

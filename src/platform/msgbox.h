@@ -4,8 +4,10 @@
 // The low four bits of type choose the buttons; the icon bits (kMbIcon*) choose the box's look.
 // A button set other than the four below is shown as OK. Closing the box without a button
 // (window manager close) answers Cancel where there is one, else No, else OK.
-// The sdl backend shows an SDL message box over the main window when it exists (also without a
-// window); when no display can be opened, the box goes to stderr and the first button answers.
+// The sdl backend draws the box itself in a modal window of its own (msgbox_layout.h: the text
+// through the Japanese fonts, wrapped; the buttons; Enter, Esc, Y, N and the mouse); SDL's own
+// box only when no font loads; when no display can be opened, the box goes to stderr and the
+// first button answers (sdl/sdl_msgbox.h).
 // The headless backend records every box and answers from a scripted list
 // (headless/msgbox_headless.h).
 #pragma once

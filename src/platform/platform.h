@@ -12,7 +12,8 @@
 //   input.h       virtual keys, async key state, cursor position, input-method strings
 //   window.h      the one game window, full screen, display modes, screen saver, cursor
 //   menu.h        the menu bar model, the menu loop, accelerators
-//   msgbox.h      the system message box
+//   msgbox.h      the system message box;  msgbox_layout.h  the box the layer draws itself
+//   pixel_text.h  CP932 text and rectangles drawn into ARGB pixels (menu strip, message box)
 //   system.h      application-data folder, single instance, opening URLs, debug output, free space
 //   files.h       game paths resolved case-insensitively, files, atomic replacement
 //   codepage.h    CP932 boundaries and conversions

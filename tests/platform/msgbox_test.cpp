@@ -1,14 +1,31 @@
-// The system message box on the headless backend: button sets, records and scripted answers.
+// The system message box: button sets, records and scripted answers on the headless backend; on
+// the sdl backend the box the layer draws, answered on a real X server (Xvfb) with real keys and
+// clicks, and stderr without a display.
 #include "platform/msgbox.h"
 
+#include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/backend.h"
+#include "platform/codepage.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/msgbox_headless.h"
+#include "platform/input.h"
+#include "platform/queue.h"
+#include "platform/sdl/sdl_msgbox_drawn.h"
+#include "platform/window.h"
+#include "support/xserver.h"
+
+// The session bus library keeps a buffer past SDL_Quit; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace plat {
 namespace {
@@ -88,6 +105,169 @@ TEST(MsgBoxSdl, WithoutADisplayTheBoxGoesToStderrAndTheFirstButtonAnswers) {
   EXPECT_EQ(answer, kIdYes);
   EXPECT_NE(err.find("続けますか"), std::string::npos) << err;
   EXPECT_NE(err.find("確認"), std::string::npos) << err;
+}
+
+// A user's keyboard and mouse on the X server, through the XTEST extension (libXtst, opened at
+// run time so the build needs no X headers).
+class FakeInput {
+ public:
+  bool Open() {
+    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11_ || !xtst_) return false;
+    open_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+    close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+    flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+    keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
+    key_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+    button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
+    motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+    if (!open_ || !close_ || !flush_ || !keycode_ || !key_ || !button_ || !motion_) return false;
+    display_ = open_(nullptr);
+    return display_ != nullptr;
+  }
+  ~FakeInput() {  // the libraries stay loaded: SDL may hold X11 too
+    if (display_) close_(display_);
+  }
+  void Key(unsigned long keysym) {
+    unsigned code = keycode_(display_, keysym);
+    key_(display_, code, 1, 0);
+    key_(display_, code, 0, 0);
+    flush_(display_);
+  }
+  void MoveTo(int x, int y) {
+    motion_(display_, -1, x, y, 0);
+    flush_(display_);
+  }
+  void Click() {
+    button_(display_, 1, 1, 0);
+    button_(display_, 1, 0, 0);
+    flush_(display_);
+  }
+
+  static constexpr unsigned long kReturn = 0xFF0D, kEscape = 0xFF1B, kN = 'n';
+
+ private:
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  void* display_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  int (*flush_)(void*) = nullptr;
+  unsigned char (*keycode_)(void*, unsigned long) = nullptr;
+  int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+};
+
+testsupport::XServer g_server;
+bool g_have_server = false;
+
+class DrawnBoxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { g_have_server = g_server.Start(); }
+  static void TearDownTestSuite() { g_server.Stop(); }
+
+  void SetUp() override {
+    if (!g_have_server) GTEST_SKIP() << "Xvfb is not installed";
+    if (!input_.Open()) GTEST_SKIP() << "no XTEST on the X server";
+    InitPlatform(Backend::Sdl);
+    ClearKeyState();
+  }
+  void TearDown() override {
+    if (!g_have_server) return;
+    DestroyMainWindow();
+    ShutdownPlatform();
+  }
+
+  void OpenGameWindow() {
+    // "物語" in CP932.
+    ASSERT_TRUE(CreateMainWindow("\x95\xA8\x8C\xEA", 640, 480, kWindowPosCentered, kWindowPosCentered));
+    ShowMainWindow();
+    Drain(300);
+  }
+
+  // The game queue's messages for about ms of real time.
+  std::vector<Message> Drain(int ms) {
+    std::vector<Message> got;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    Message m;
+    while (std::chrono::steady_clock::now() < end) {
+      while (PeekMessage(&m, 0, 0, true)) got.push_back(m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return got;
+  }
+
+  // Asks on this thread; act runs on another once the box shows (with the pointer moved off every
+  // window first, so only the keyboard focus decides where keys go). A box still open 3 s after
+  // act is closed, so a failure cannot hang the suite.
+  int Ask(const char* text_utf8, uint32_t type, const std::function<void(const sdl::OpenBoxInfo&)>& act) {
+    std::thread helper([&] {
+      sdl::OpenBoxInfo info;
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!sdl::OpenDrawnBox(&info) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (info.window_id != 0) {
+        input_.MoveTo(0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        act(info);
+      }
+      until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (sdl::OpenDrawnBox(&info) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (sdl::OpenDrawnBox(&info)) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    });
+    int answer = MessageBox(Utf8ToCp932(text_utf8).c_str(), Utf8ToCp932("確認").c_str(), type);
+    helper.join();
+    return answer;
+  }
+
+  FakeInput input_;
+};
+
+TEST_F(DrawnBoxTest, KeysGoToTheBoxWhileItIsOpenAndToTheGameAfterwards) {
+  OpenGameWindow();
+  struct Case {
+    uint32_t type;
+    unsigned long key;
+    int answer;
+  };
+  const Case cases[] = {
+      {kMbYesNoCancel | kMbIconQuestion, FakeInput::kN, kIdNo},
+      {kMbYesNo, FakeInput::kReturn, kIdYes},
+      {kMbOkCancel, FakeInput::kEscape, kIdCancel},
+  };
+  for (const Case& c : cases) {
+    int answer = Ask("画面の色数が少ないため、正しく表示できない場合があります。続けますか？", c.type,
+                     [&](const sdl::OpenBoxInfo&) { input_.Key(c.key); });
+    EXPECT_EQ(answer, c.answer) << "type " << c.type;
+    for (const Message& m : Drain(200))
+      EXPECT_NE(m.id, msg::kKeyDown) << "the game saw the box's key " << m.wparam;
+  }
+  // The game window has the keyboard again.
+  input_.Key(FakeInput::kReturn);
+  bool seen = false;
+  for (const Message& m : Drain(300)) seen |= m.id == msg::kKeyDown && m.wparam == static_cast<uintptr_t>(kVkReturn);
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(DrawnBoxTest, AClickOnAButtonAnswersABoxShownBeforeTheGameWindow) {
+  std::string title;
+  int answer = Ask("サウンドデバイスが見つかりません。", kMbYesNoCancel, [&](const sdl::OpenBoxInfo& box) {
+    const char* t = SDL_GetWindowTitle(SDL_GetWindowFromID(box.window_id));
+    title = t ? t : "";
+    const PixelRect& b = box.layout.buttons[2];
+    input_.MoveTo(box.x + b.x + b.w / 2, box.y + b.y + b.h / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    input_.Click();
+  });
+  EXPECT_EQ(answer, kIdCancel);
+  EXPECT_EQ(title, "確認");
 }
 
 }  // namespace

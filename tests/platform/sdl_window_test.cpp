@@ -1,11 +1,7 @@
 // The sdl backend on a real X server (Xvfb): the window, and SDL events as messages with the
 // parameters of message.h. Skipped when Xvfb is not installed.
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +16,7 @@
 #include "platform/queue.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
+#include "support/xserver.h"
 
 // The session bus library keeps a buffer past SDL_Quit; not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -27,52 +24,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace plat {
 namespace {
 
-std::string FindXvfb() {
-  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
-    if (access(p, X_OK) == 0) return p;
-  return {};
-}
-
-// One Xvfb for the whole suite; it picks a free display itself (-displayfd).
-class XServer {
- public:
-  bool Start() {
-    std::string xvfb = FindXvfb();
-    if (xvfb.empty()) return false;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null_fd = open("/dev/null", O_WRONLY);
-      dup2(null_fd, 2);
-      std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-XServer g_server;
+testsupport::XServer g_server;
 bool g_have_server = false;
 
 // "物語" in CP932.

@@ -1,13 +1,12 @@
-// The sdl backend's message box (UTF-8 text); stderr when no display can be opened.
+// The sdl backend's message box (CP932 text and caption): the box the layer draws
+// (sdl_msgbox_drawn.h) on the window thread when the fonts load; SDL's own box when they do not
+// (or off the window thread); stderr, answered by the first button, when there is no display.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace plat::sdl {
 
-int ShowMessageBox(const std::string& text_utf8, const std::string& caption_utf8, uint32_t type);
-
-// The Japanese labels of the buttons, by result code.
-const char* ButtonLabel(int result);
+int ShowMessageBox(const std::string& text_cp932, const std::string& caption_cp932, uint32_t type);
 
 }  // namespace plat::sdl
