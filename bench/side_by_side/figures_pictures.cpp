@@ -74,7 +74,7 @@ struct Pack {
     mkdir((folder + "/CG").c_str(), 0755);
     gamekit::CgPackWriter ev(mode);
     for (int i = 0; i < n; ++i) {
-      char name[8], mask[8];
+      char name[16], mask[16];  // room for any int, so the compiler sees no cut
       std::snprintf(name, sizeof name, "EV%02d", i);
       std::snprintf(mask, sizeof mask, "EV%02dM", i);
       ev.AddImage(name, mask, Art(i), 0, 0);
