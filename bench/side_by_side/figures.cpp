@@ -1,4 +1,8 @@
 // Every figure of the runner, in the order they are printed.
 void RegisterPictureFigures();
+void RegisterFrameFigures();
 
-void RegisterFigures() { RegisterPictureFigures(); }
+void RegisterFigures() {
+  RegisterPictureFigures();
+  RegisterFrameFigures();
+}

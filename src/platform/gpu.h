@@ -224,7 +224,10 @@ class GpuDevice {
   // Capture of presented frames (made when no window is attached): a 64-bit hash of each
   // presented frame's pixels, of the latest kCapturedHashesKept frames (oldest first), and a copy
   // of the last one. CaptureCount counts every captured frame.
+  // Capture is on from creation; off, a present without a window shows and keeps nothing (for
+  // benchmarks of the frame itself).
   static constexpr size_t kCapturedHashesKept = 4096;
+  void SetFrameCapture(bool on) { capture_on_ = on; }
   uint64_t CaptureCount() const { return capture_count_; }
   const std::vector<uint64_t>& CapturedHashes() const { return captures_; }
   uint64_t LastCapturedHash() const { return captures_.empty() ? 0 : captures_.back(); }
@@ -257,6 +260,7 @@ class GpuDevice {
   uint64_t present_count_ = 0;
   std::vector<uint64_t> captures_;
   uint64_t capture_count_ = 0;
+  bool capture_on_ = true;
   std::vector<uint8_t> last_frame_;
   int last_frame_width_ = 0;
   int last_frame_height_ = 0;

@@ -65,7 +65,9 @@ GpuStatus GpuDevice::EndScene() {
 GpuStatus GpuDevice::Present() {
   if (lost_) return GpuStatus::Lost;
   if (in_scene_) return GpuStatus::InvalidCall;
-  if (!GpuPresentToWindow(back_.get(), width_, height_, fit_, presenter_)) CaptureFrame();
+  if (!GpuPresentToWindow(back_.get(), width_, height_, fit_, presenter_) && capture_on_) {
+    CaptureFrame();
+  }
   ++present_count_;
   return GpuStatus::Ok;
 }

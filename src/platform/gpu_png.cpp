@@ -8,28 +8,66 @@
 
 namespace plat {
 
-uint64_t GpuHashPixels(const uint8_t* bits, int width, int height, int pitch) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(width) << 32 | static_cast<uint32_t>(height));
-  auto mix = [&h](uint64_t w) {
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-  };
-  const size_t row_bytes = static_cast<size_t>(width) * 4;
+namespace {
+
+// Sixteen independent 64-bit lanes (four vectors of four) over 128-byte blocks, each step a xor,
+// a rotation and an add: no multiply, and four chains in flight, so the hash keeps up with
+// reading the frame.
+typedef uint64_t Lanes __attribute__((vector_size(32)));
+constexpr int kLanes = 16;
+constexpr size_t kBlock = kLanes * 8;
+
+inline void Mix(Lanes& v, const uint8_t* p) {
+  Lanes w;
+  std::memcpy(&w, p, sizeof w);
+  v ^= w;
+  v = ((v << 29) | (v >> 35)) + w;
+}
+
+__attribute__((target_clones("avx2", "default"))) void HashRows(uint64_t state[kLanes],
+                                                               const uint8_t* bits, int height,
+                                                               int pitch, size_t row_bytes) {
+  Lanes a, b, c, d;
+  std::memcpy(&a, state, 32);
+  std::memcpy(&b, state + 4, 32);
+  std::memcpy(&c, state + 8, 32);
+  std::memcpy(&d, state + 12, 32);
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = bits + static_cast<size_t>(y) * pitch;
     size_t i = 0;
-    for (; i + 8 <= row_bytes; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, row + i, 8);
-      mix(w);
+    for (; i + kBlock <= row_bytes; i += kBlock) {
+      Mix(a, row + i);
+      Mix(b, row + i + 32);
+      Mix(c, row + i + 64);
+      Mix(d, row + i + 96);
     }
     if (i < row_bytes) {
-      uint64_t w = 0;
-      std::memcpy(&w, row + i, row_bytes - i);
-      mix(w);
+      uint8_t tail[kBlock] = {};
+      std::memcpy(tail, row + i, row_bytes - i);
+      Mix(a, tail);
+      Mix(b, tail + 32);
+      Mix(c, tail + 64);
+      Mix(d, tail + 96);
     }
   }
-  h ^= h >> 29;
+  std::memcpy(state, &a, 32);
+  std::memcpy(state + 4, &b, 32);
+  std::memcpy(state + 8, &c, 32);
+  std::memcpy(state + 12, &d, 32);
+}
+
+}  // namespace
+
+uint64_t GpuHashPixels(const uint8_t* bits, int width, int height, int pitch) {
+  const uint64_t size = static_cast<uint64_t>(width) << 32 | static_cast<uint32_t>(height);
+  uint64_t v[kLanes];
+  for (int k = 0; k < kLanes; ++k) v[k] = 0x9E3779B97F4A7C15ull * (k + 1) ^ size;
+  if (width > 0 && height > 0) HashRows(v, bits, height, pitch, static_cast<size_t>(width) * 4);
+  uint64_t h = size;
+  for (int k = 0; k < kLanes; ++k) {
+    h = (h ^ v[k]) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+  }
   h *= 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 32);
 }

@@ -174,6 +174,26 @@ TEST(GpuCapture, HashChangesOnlyWhenPixelsChange) {
   EXPECT_NE(GpuHashPixels(black.data(), 32, 24, 128), GpuHashPixels(black.data(), 24, 32, 96));
 }
 
+// Every single-bit change of a pixel changes the hash, whichever lane or row tail holds it;
+// the bytes between rows do not count.
+TEST(GpuCapture, HashSeesEveryBitOfThePixelsAndNoPadding) {
+  constexpr int kW = 33, kH = 7, kPitch = 140;  // 132 bytes a row: two blocks and a tail
+  std::vector<uint8_t> frame(kPitch * kH);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 37 + 11);
+  const uint64_t base = GpuHashPixels(frame.data(), kW, kH, kPitch);
+  for (int y = 0; y < kH; ++y) {
+    for (int b = 0; b < kPitch; ++b) {
+      for (int bit = 0; bit < 8; ++bit) {
+        frame[y * kPitch + b] ^= static_cast<uint8_t>(1 << bit);
+        const bool pixel = b < kW * 4;
+        ASSERT_EQ(GpuHashPixels(frame.data(), kW, kH, kPitch) != base, pixel)
+            << "row " << y << " byte " << b << " bit " << bit;
+        frame[y * kPitch + b] ^= static_cast<uint8_t>(1 << bit);
+      }
+    }
+  }
+}
+
 TEST(GpuCapture, LastFrameIsTheOnePresented) {
   auto dev = MakeDevice();
   EXPECT_TRUE(dev->LastCapturedFrame().empty());

@@ -1,0 +1,143 @@
+// A whole game frame through GfxEngine::RenderFrame at 800 x 600 (an opaque background, three
+// masked characters, a half-transparent overlay band and a message window), with the headless
+// capture off, beside a plain copy of the same rows of the same pictures; and the capture's hash
+// of a frame beside a copy of the frame.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "gamekit/picture_writer.h"
+#include "graphics/gfx_engine.h"
+#include "runner.h"
+#include "save/options.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+Sprite* g_window = nullptr;
+
+std::vector<uint8_t> Figure(int32_t w, int32_t h, uint32_t rgb) {
+  gamekit::Image img = gamekit::GradientImage(w, h, rgb, 0xFFFFFF, true);
+  gamekit::SetMask(img, 255);  // transparent around the figure
+  gamekit::FillDisc(img, w / 2, h / 4, w / 4, rgb, 0);
+  gamekit::FillRect(img, w / 4, h / 3, w / 2, h * 2 / 3, rgb, 0);
+  gamekit::FillRect(img, w / 4 - 2, h / 3, 2, h * 2 / 3, rgb, 128);  // soft edge
+  return gamekit::PictureBytes(img);
+}
+
+// Where each picture of the scene lands: x, y, width, height (the image, not its texture).
+struct Placed {
+  int x, y, w, h;
+};
+constexpr Placed kLayers[] = {{0, 0, 800, 600},   {40, 40, 300, 560}, {280, 40, 300, 560},
+                              {520, 40, 300, 560}, {0, 100, 800, 200}, {10, 440, 780, 150}};
+
+struct Scene {
+  std::unique_ptr<GfxEngine> engine;
+  Sprite window;
+
+  Scene() {
+    g_ScreenWidth = kW;
+    g_ScreenHeight = kH;
+    g_FullScreen = 0;
+    g_OptEffect = 0;
+    engine = std::make_unique<GfxEngine>(plat::kMainWindow, kW, kH);
+    g_Gfx = engine.get();
+    engine->ResetScene(nullptr);
+    g_Device->SetFrameCapture(false);
+    const auto bg = gamekit::PictureBytes(gamekit::GradientImage(kW, kH, 0x3060A0, 0xE0C080));
+    engine->m_sceneA.bg->CreateNamed(g_Device, "BG", bg.data(), bg.size());
+    engine->m_sceneA.bg->SetColor(0xFFFFFFFF);
+    for (int i = 0; i < 3; ++i) {
+      const auto ch = Figure(300, 560, 0x804020 + 0x202020 * i);
+      OrderedSprite* s = engine->m_sceneA.ch[i];
+      s->Create(g_Device, "CH", ch.data(), ch.size(), kLayers[1 + i].x, kLayers[1 + i].y, 0, 0);
+      s->m_key = 3 - i;
+      s->SetColor(0xFFFFFFFF);
+    }
+    gamekit::Image band = gamekit::SolidImage(800, 200, 0x000000, true);
+    gamekit::SetMask(band, 128);
+    const auto ov = gamekit::PictureBytes(band);
+    engine->m_overlay.CreateNamedMasked(g_Device, "OV", ov.data(), ov.size());
+    engine->m_overlay.SetPos(0, 100);
+    engine->m_overlay.SetColor(0xFFFFFFFF);
+    gamekit::Image win = gamekit::SolidImage(780, 150, 0x102040, true);
+    gamekit::SetMask(win, 64);
+    gamekit::FillRect(win, 0, 0, 780, 4, 0xFFFFFF, 0);
+    const auto msg = gamekit::PictureBytes(win);
+    window.CreateNamedMasked(g_Device, "MSG", msg.data(), msg.size());
+    window.SetPos(10, 440);
+    window.SetColor(0xFFFFFFFF);
+    g_window = &window;
+    g_FrameLinks.msg_layer_draw = [](MsgLayer*) { g_window->DrawIfVisible(g_Device); };
+  }
+  ~Scene() {
+    g_FrameLinks = {};
+    g_window = nullptr;
+    g_Gfx = nullptr;
+  }
+};
+
+void RenderFrame(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    scene.engine->RenderFrame();
+    benchmark::DoNotOptimize(g_Device->BackBufferBits());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The rows each picture covers, copied from texture-sized sources into a frame.
+void CopyTheSameRows(benchmark::State& state) {
+  std::vector<uint32_t> frame(kW * kH);
+  std::vector<std::vector<uint32_t>> sources;
+  for (const Placed& p : kLayers) {
+    sources.emplace_back(static_cast<size_t>(plat::GpuTextureSide(p.w)) * plat::GpuTextureSide(p.h),
+                         0xFF102030u);
+  }
+  for (auto _ : state) {
+    for (size_t k = 0; k < std::size(kLayers); ++k) {
+      const Placed& p = kLayers[k];
+      const int pitch = plat::GpuTextureSide(p.w);
+      const int w = std::min(p.w, kW - p.x), h = std::min(p.h, kH - p.y);
+      for (int y = 0; y < h; ++y) {
+        std::memcpy(&frame[static_cast<size_t>(p.y + y) * kW + p.x],
+                    &sources[k][static_cast<size_t>(y) * pitch], static_cast<size_t>(w) * 4);
+      }
+    }
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void HashFrame(benchmark::State& state) {
+  std::vector<uint8_t> frame(kW * kH * 4, 0x5A);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plat::GpuHashPixels(frame.data(), kW, kH, kW * 4));
+  }
+}
+
+void CopyFrame(benchmark::State& state) {
+  std::vector<uint8_t> src(kW * kH * 4, 0x5A), dst(kW * kH * 4);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+void RegisterFrameFigures() {
+  side::Register("render_frame", RenderFrame);
+  side::Register("copy_same_rows", CopyTheSameRows);
+  side::Register("hash_frame", HashFrame);
+  side::Register("copy_frame", CopyFrame);
+  side::AddFigure({"frame of a scene (background, 3 characters, band, window)", "render_frame",
+                   "copy_same_rows", "a copy of the same rows", side::Shown::kTime, 0,
+                   "ratio at most 1.5"});
+  side::AddFigure({"capture hash of a frame", "hash_frame", "copy_frame", "a copy of the frame",
+                   side::Shown::kTime, 0, "memory speed"});
+}
