@@ -129,13 +129,13 @@ void GfxEngine::DrawFrame(Panel* given, int focus, int highlight, bool focused) 
   m_overlay.DrawIfVisible(g_Device);
   if (g_BattleSel == nullptr) {
     const bool drawn = g_FrameLinks.msg_plate_drawn != nullptr &&
-                       g_FrameLinks.msg_plate_drawn(m_msgLayer);
+                       g_FrameLinks.msg_plate_drawn(&m_msgLayer);
     if (!drawn && g_PendingNamePlate != 0) {
       const int32_t speaker = g_PendingNamePlate;
       g_PendingNamePlate = 0;
       if (g_FrameLinks.show_speaker_name != nullptr) g_FrameLinks.show_speaker_name(speaker);
     }
-    if (g_FrameLinks.msg_layer_draw != nullptr) g_FrameLinks.msg_layer_draw(m_msgLayer);
+    if (g_FrameLinks.msg_layer_draw != nullptr) g_FrameLinks.msg_layer_draw(&m_msgLayer);
   }
   if (m_activePanel != nullptr) {
     args(m_activePanel, &f, &h);
@@ -154,7 +154,7 @@ void GfxEngine::DrawFrame(Panel* given, int focus, int highlight, bool focused) 
   if (g_HpBar != nullptr && g_FrameLinks.hp_bar_draw != nullptr) g_FrameLinks.hp_bar_draw(g_HpBar);
   if (!focused && g_WaitReason == WaitReason::kClickWait &&
       g_FrameLinks.next_click_frame != nullptr) {
-    g_FrameLinks.next_click_frame(m_msgLayer);
+    g_FrameLinks.next_click_frame(&m_msgLayer);
   }
   EndFrame();
 }

@@ -59,6 +59,7 @@ void GfxEngine::LoadGlyphCaches() {
     cache.count = 0;
     std::memset(cache.keys, 0, sizeof(cache.keys));
     cache.pages = std::make_unique<uint8_t[]>(kGlyphCacheKeys * kGlyphPageSize);
+    for (int k = 0; k < kGlyphCacheKeys; ++k) cache.bitmaps[k] = cache.pages.get() + k * kGlyphPageSize;
     char path[32];
     std::snprintf(path, sizeof(path), "FCASH%02d.FNT", i);
     plat::File file;
@@ -81,6 +82,7 @@ void GfxEngine::LoadGlyphCaches() {
 }
 
 GfxEngine::~GfxEngine() {
+  m_msgLayer.Destroy();
   m_packs.Close();
   m_planePtr[0] = m_planeA;
   m_planePtr[1] = m_planeB;
@@ -94,6 +96,7 @@ GfxEngine::~GfxEngine() {
   m_borderFrame.Clear();
   for (GlyphCache& cache : m_glyphCaches) {
     cache.pages.reset();
+    std::memset(cache.bitmaps, 0, sizeof(cache.bitmaps));
     cache.count = 0;
   }
 }

@@ -23,6 +23,7 @@
 #include "graphics/text_style.h"
 #include "platform/gpu.h"
 #include "platform/message.h"
+#include "text/msg_layer.h"
 
 constexpr size_t kImageBufSize = 4194304;  // the cut, work, rule and rule-mask images
 constexpr size_t kIconBufSize = 69120;     // 120 x 144 x 4
@@ -33,13 +34,27 @@ constexpr size_t kGlyphKeyBytes = 8192;    // 512 keys of 16 bytes
 constexpr size_t kGlyphPageSize = 1024;
 constexpr size_t kGlyphCacheFileSize = kGlyphKeyBytes + kGlyphCacheKeys * kGlyphPageSize;
 
-// One glyph cache of "FCASH%02d.FNT": 512 keys and 512 pages (their layout belongs to the glyph
-// code). count is 512 when the file was read whole, else 0.
+// One key of a glyph cache, as stored in "FCASH%02d.FNT" (little-endian): the hits since the entry
+// was made, the cell size it was drawn at, the character's byte count (1 or 2) and its bytes (the
+// rest zero).
+struct GlyphCacheKey {
+  int32_t uses;
+  uint32_t size;
+  uint32_t byteCount;
+  uint8_t bytes[4];
+};
+static_assert(sizeof(GlyphCacheKey) == 16);
+
+// One glyph cache of "FCASH%02d.FNT": 512 keys and 512 pages of 32 x 32 alpha bytes (row 0 the
+// top of the cell). bitmaps[i] is the page of keys[i]; sorting moves the pointers, not the pages.
+// count is 512 when the file was read whole, else 0; the glyph code fills it as it draws.
 struct GlyphCache {
   int32_t count = 0;
-  uint8_t keys[kGlyphKeyBytes] = {};
+  GlyphCacheKey keys[kGlyphCacheKeys] = {};
   std::unique_ptr<uint8_t[]> pages;  // kGlyphCacheKeys x kGlyphPageSize, zeroed
+  uint8_t* bitmaps[kGlyphCacheKeys] = {};
 };
+static_assert(sizeof(GlyphCacheKey) * kGlyphCacheKeys == kGlyphKeyBytes);
 
 // What the device is made and reset with.
 struct PresentParams {
@@ -108,6 +123,64 @@ class GfxEngine {
   // Copies the game-sized top-left rectangle of a locked width x height image into the on-screen
   // background's texture.
   void CopyWorkRectToBackground(const plat::GpuLockedRect& locked, int32_t width, int32_t height);
+
+  // ---- Glyphs, text planes and the message window (src/text) ----
+  // The planes are the pair m_planePtr names, w x h pixels each (w is the row stride); (x, y) is
+  // the cell's top-left pixel in plane A, the shadow cell lies 2 pixels right and down in plane
+  // B. texA, texB: the textures the cell is uploaded into (null, or holding none, skips). chars:
+  // a double-byte character's two bytes, or a single byte and 0. Every write is clipped to the
+  // planes, the textures, the drawing surface and the cache pages.
+  void DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
+                     int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow);
+  void DrawGlyph(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x, int32_t y,
+                 int32_t w, int32_t h, uint32_t colour, uint32_t shadow);
+  void DrawGlyphGdi(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
+                    int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow);
+  // Straight into the alpha of two textures of w x h (the name plate); the colours are unused.
+  void DrawGlyphGdi2(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
+                     int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow);
+  void PutCachedGlyph(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h, int32_t x,
+                      int32_t y, uint32_t colour, uint32_t shadow, int slot, int index);
+  int GlyphCacheFind(int slot, const uint8_t* bytes, int n) const;
+  void GlyphCacheAdd(int slot, const uint8_t* bytes, int n);
+  void GlyphCacheSort(int slot);
+  // The rasterisers read m_glyphBits as the caller left it; page: the cache page that takes the
+  // cell too (null: none).
+  void RasterGlyph(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h, int32_t x,
+                   int32_t y, uint32_t colour, uint32_t shadow, uint8_t* page = nullptr);
+  void RasterGlyphHalf(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h, int32_t x,
+                       int32_t y, uint32_t colour, uint32_t shadow, uint8_t* page = nullptr);
+  void RasterGlyphPlain(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h, int32_t x,
+                        int32_t y, uint32_t colour, uint32_t shadow);
+  void RasterPlateGlyph(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h, int32_t x,
+                        int32_t y, uint32_t colour, uint32_t shadow);
+  void RasterPlateGlyphHalf(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h, int32_t x,
+                            int32_t y, uint32_t colour, uint32_t shadow);
+
+  void ResetTextPlanes();
+  void ResetTextPlanePointers();
+  // mode -1 renders a frame after the character (unless skipping, inactive or the line flag is
+  // 2 or 99); any other mode only draws.
+  void DrawMessageChar(int mode, int32_t x, int32_t y, const uint8_t* chars);
+  void DrawMessageText(int mode, int32_t x, int32_t y, const char* text);
+  void DrawTextLine(int mode, int32_t x, int32_t y, const char* text);
+  void UploadTextRect(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h);
+  void ClearTextPlanes();
+  void UploadTextPlanes();
+  void RedrawFrame();
+  // Draws a line into the planes and uncovers it through the soft edge of "MSGGR".
+  void RevealMessageLine(int32_t x, int32_t y, const char* text);
+
+  void OpenMsgLayer(const char* frameName);
+  void CloseMsgLayer();
+  void DrawNamePlate(const char* name);
+  void ClearMessageLayer();
+  void OffsetMessageLayer(int32_t dy);
+
+  // ---- Cutting (image_cut.cpp) ----
+  // Cuts w x h (-1: the sheet's width or height) at (x, y) of the picture into m_cutBmp; 1 when
+  // its mask was cut too.
+  int CutImagePart(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);
 
   // ---- Scene pictures (scene_pictures.cpp, scene_from_record.cpp) ----
   // The background named by a picture path. Time 0: built on screen, the shown characters
@@ -179,7 +252,7 @@ class GfxEngine {
   uint32_t m_workWords[4] = {};
   int32_t m_bgFilter = 0;
   uint8_t m_cutBmp[kImageBufSize];
-  MsgLayer* m_msgLayer = nullptr;   // the message-window layer, attached by its owner
+  MsgLayer m_msgLayer;              // the message window (src/text)
   Panel* m_modalPanel = nullptr;
   plat::WindowHandle m_window = 0;
   PresentParams m_present;

@@ -39,7 +39,7 @@ void GfxEngine::ClearSceneLayers() {
 void GfxEngine::DimScene(int dim, int /*unused*/) {
   int shown = 0;
   if (dim == 0 && g_DimLinks.msg_window_open != nullptr) shown = g_DimLinks.msg_window_open() ? 1 : 0;
-  if (g_DimLinks.set_msg_layer_shown != nullptr) g_DimLinks.set_msg_layer_shown(m_msgLayer, shown);
+  if (g_DimLinks.set_msg_layer_shown != nullptr) g_DimLinks.set_msg_layer_shown(&m_msgLayer, shown);
   const uint32_t colour = dim != 0 ? kDimColour : kUndimColour;
   if (m_sceneA.bg != nullptr && m_sceneA.bg->name[0] != '\0') m_sceneA.bg->SetColor(colour);
   for (OrderedSprite* ch : m_sceneA.ch) {

@@ -3,7 +3,8 @@
 // slides, colour tone effects, image filters and BMP screenshots.
 //
 // Pieces:
-//   gfx_engine.h           GfxEngine with its members, construction and the first reset
+//   gfx_engine.h           GfxEngine with its members, construction and the first reset (its
+//                          glyph, text-plane and message-window operations live in src/text)
 //   gfx_device.h           the device globals and the creation with its fallbacks
 //   frame.h                RenderFrame and the frame's layer order, the active panel
 //   sprite_base.h          SpriteBase;  sprite.h  Sprite;  ordered_sprite.h  OrderedSprite
@@ -21,4 +22,5 @@
 //   effects_interim.h      transitions, shakes, slides, moves, animation and colour-tone lookup
 //                          with their final signatures and interim bodies
 //   halve_colours.h        HalveBmpColours
+//   image_cut.h            CutImagePart: a rectangle of a sheet into the cut buffer
 #pragma once

@@ -8,6 +8,7 @@
 //   image.h              the scenario image, the read position, the call stack, condition lists
 //   interpreter.h        ScriptRun, the resume slot, the stop flag and the script lock
 //   script_state.h       state shared with play control, rewind and the screens; the skip test
+//   message_state.h      the message's text style, line flag, read state, click icon place, voice
 //   cmd_frame.h          stop codes, ignored and empty codes, 71 and the resting point 92
 //   cmd_flow.h           jumps, call and return, the conditional and the switch
 //   cmd_vars.h           arithmetic, random numbers, maximum and top two, flags, visit counts, getters

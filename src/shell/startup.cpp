@@ -26,6 +26,8 @@
 #include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "sound/sound_control.h"
+#include "text/glyph_fonts.h"
+#include "text/msg_layer.h"
 
 uintptr_t g_Instance = 0;
 int32_t g_Running = 0;
@@ -156,6 +158,7 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   plat::SendMessage(g_MainWnd, plat::msg::kPaint, 0, 0);  // the first paint, with no engine yet
   g_ShellLinks.startup_stage2 = &StartupSecondStage;
   g_ShellLinks.sound_tick = &SoundTick;
+  InstallMsgLayerLinks();
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_RewindLinks.capture_pictures = &CaptureScenePictures;

@@ -29,6 +29,12 @@ PENDING int IsClientVisible() { return 1; }
 PENDING void Repaint() { Waiting("Repaint"); }
 PENDING bool MessageWindowOpen() { return false; }
 PENDING void WakuBarRelayout() { Waiting("WakuBarRelayout"); }
+PENDING WakuBar* WakuBarMake() {
+  Waiting("WakuBarMake");
+  return nullptr;
+}
+PENDING void WakuBarShow(WakuBar*, int) { Waiting("WakuBarShow"); }
+PENDING void WakuBarDelete(WakuBar*) { Waiting("WakuBarDelete"); }
 
 PENDING int MsgBox(const char* text, const char* caption, uint32_t type) {
   Waiting("MsgBox (the system message box answers)");
@@ -79,10 +85,4 @@ PENDING int32_t g_MovieState = 0;
 PENDING uint8_t g_Loading = 0;
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;
-// The Japanese names of the system Gothic and Mincho faces ("ＭＳ ゴシック", "ＭＳ 明朝",
-// "ＭＳ ゴシック") in CP932; fonts.h maps them to the installed Japanese faces.
-PENDING extern const char* const g_FontFaces[3] = {
-    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E",
-    "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9",
-    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E",
-};
+PENDING int32_t g_WakuBarOffsetY = 0;

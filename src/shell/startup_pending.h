@@ -11,6 +11,7 @@
 // | ScreenLayerCreate, ScreenLayerDelete      | screen text layer             | nothing                   |
 // | IsClientVisible, Repaint, MessageWindowOpen| message window               | 1; nothing; false         |
 // | WakuBarRelayout                           | message-window button bar     | nothing                   |
+// | WakuBarMake, WakuBarShow, WakuBarDelete   | message-window button bar     | null; nothing; nothing    |
 // | MsgBox                                    | in-game message box           | the system message box    |
 // | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
 // | ConfigPage2Open, ConfigPage1ApplyForQuit  | settings screens              | false; nothing            |
@@ -25,8 +26,8 @@
 // State kept here until its owner defines it (the same names and types):
 //   g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
 //   g_ActivationClick, g_HoverBarState (mouse input); g_MovieState (movie player); g_Loading
-//   (save and load flow); g_ScriptQuitWait (settings commands); g_FontFaces (glyphs);
-//   g_CgViewerResult (picture-viewer buttons).
+//   (save and load flow); g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer
+//   buttons); g_WakuBarOffsetY (message-window button bar).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
 // initialisation until then): message id -1; every screen pointer 0; the speaker states; the
@@ -48,6 +49,12 @@ int IsClientVisible();
 void Repaint();
 bool MessageWindowOpen();
 void WakuBarRelayout();
+class WakuBar;
+// The message layer's "make the bar" step when it opens (the bar is made once a background is
+// set); the bar shown or hidden; the owned bar deleted.
+WakuBar* WakuBarMake();
+void WakuBarShow(WakuBar* bar, int on);
+void WakuBarDelete(WakuBar* bar);
 
 // ---- Screens and dialogs ------------------------------------------------------------------------
 int MsgBox(const char* text_cp932, const char* caption_cp932, uint32_t type);
@@ -100,5 +107,5 @@ extern int32_t g_HoverBarState;
 extern int32_t g_MovieState;
 extern uint8_t g_Loading;
 extern uint8_t g_ScriptQuitWait;
-extern const char* const g_FontFaces[3];
+extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar slides
 extern uint8_t g_CgViewerResult;

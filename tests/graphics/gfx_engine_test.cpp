@@ -111,10 +111,11 @@ TEST_F(EngineTest, GlyphCacheFileIsTakenOnlyWhole) {
   const GlyphCache& a = engine->m_glyphCaches[0];
   const GlyphCache& b = engine->m_glyphCaches[1];
   EXPECT_EQ(a.count, 0);
-  EXPECT_EQ(a.keys[0], 0);
+  EXPECT_EQ(a.keys[0].byteCount, 0u);
   EXPECT_EQ(a.pages[0], 0);
   EXPECT_EQ(b.count, 512);
-  EXPECT_EQ(b.keys[5], whole[5]);
+  EXPECT_EQ(std::memcmp(b.keys, whole.data(), kGlyphKeyBytes), 0);
+  EXPECT_EQ(b.bitmaps[511], b.pages.get() + 511 * kGlyphPageSize);
   EXPECT_EQ(b.pages[3], whole[kGlyphKeyBytes + 3]);
   EXPECT_EQ(b.pages[512 * 1024 - 1], whole.back());
 }

@@ -38,6 +38,7 @@ struct State {
   uint8_t busy_at_show = 0xFF;
   uint8_t guard_at_keyup = 0xFF;
   std::vector<std::string> msgbox_texts;  // MsgBox texts as passed (CP932)
+  int32_t reason_at_render = -2;  // the wait reason of the last GfxRenderFrame
 };
 
 inline State& S() {
@@ -147,7 +148,10 @@ bool GfxResetDevice(int mode) {
   }
   return true;
 }
-void GfxRenderFrame() { rec::Note("GfxRenderFrame"); }
+void GfxRenderFrame() {
+  rec::Note("GfxRenderFrame");
+  rec::S().reason_at_render = g_WaitReason;
+}
 void GfxSetActivePanelNone() { rec::Note("GfxSetActivePanelNone"); }
 void GfxClearOverlay() { rec::Note("GfxClearOverlay"); }
 void GfxDelete() {

@@ -407,16 +407,11 @@ TEST_F(StartupTest, WaveOutSetUpFollowsDsNoUseAndTheDeviceState) {
 TEST_F(StartupTest, QuitDuringClickWaitEndsTheLoopAndReleasesOnce) {
   gamekit::StartupFixture f;
   Write(f);
-  // The interpreter has stopped; the activation before the close starts the click wait.
-  static int32_t reason_at_quit = -2;
-  struct Probe {
-    static void Tick() { reason_at_quit = g_WaitReason; }
-  };
-  g_ShellLinks.render_frame = &Probe::Tick;
+  // The interpreter has stopped; the activation before the close starts the click wait, whose
+  // ticks render frames (start-up installs the frame as the reason-8 tick).
   CloseAt(2000);
   EXPECT_EQ(Run(), 0);
-  g_ShellLinks.render_frame = nullptr;
-  EXPECT_EQ(reason_at_quit, WaitReason::kClickWait);
+  EXPECT_EQ(rec::S().reason_at_render, WaitReason::kClickWait);
   for (const char* once : {"ScreenLayerDelete", "GfxDelete", "DeleteSoundDevice", "DeleteOpenScreens"}) {
     EXPECT_EQ(rec::Count(once), 1) << once;
   }

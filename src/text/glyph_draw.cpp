@@ -1,0 +1,138 @@
+// The four ways a character is drawn: the grey outline (cached), the drawing surface with
+// smoothing (cached), the plain drawing surface, and the name plate's straight into textures.
+#include <cstring>
+
+#include "graphics/gfx_engine.h"
+#include "text/glyph_cell.h"
+#include "text/glyph_draw.h"
+#include "text/glyph_fonts.h"
+
+GrayOutlineRefusal g_GrayOutlineRefusal = nullptr;
+
+namespace {
+
+// The grey path's own scratch: the outline's levels never go through a picture buffer.
+plat::GrayGlyph s_outline;
+
+bool Cacheable(int32_t size) { return size >= 1 && size <= kGlyphCacheMaxSize; }
+
+int SlotOf(int32_t fontIndex) { return fontIndex == 0 ? 0 : 1; }
+
+// uses + 1 as the stored signed count wraps.
+int32_t OneMoreUse(int32_t uses) {
+  return static_cast<int32_t>(static_cast<uint32_t>(uses) + 1u);
+}
+
+// Font 0 is drawn at twice the cell on the surface paths and halved by its rasteriser.
+int32_t SurfaceHeight(int32_t fontIndex, int32_t size) { return fontIndex == 0 ? 2 * size : size; }
+
+void DrawInk(const plat::Font* font, const uint8_t* chars, int n, uint8_t* surface, int32_t height) {
+  std::memset(surface, 0, kGlyphRaster * kGlyphRaster);
+  if (font == nullptr) return;
+  font->DrawInk(GlyphCode(chars, n), surface, kGlyphRaster, kGlyphRaster, kGlyphRaster, true, 0,
+                kGlyphRaster - height);
+}
+
+}  // namespace
+
+void GfxEngine::DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
+                              int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow) {
+  const int n = GlyphByteCount(chars);
+  const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
+  const int slot = SlotOf(font);
+  GlyphCache& cache = m_glyphCaches[slot];
+  uint8_t* page = nullptr;
+  if (Cacheable(m_textStyle.size)) {
+    const int index = GlyphCacheFind(slot, chars, n);
+    if (index < cache.count) {
+      cache.keys[index].uses = OneMoreUse(cache.keys[index].uses);
+      PutCachedGlyph(texA, texB, w, h, x, y, colour, shadow, slot, index);
+      return;
+    }
+    GlyphCacheAdd(slot, chars, n);
+    page = cache.bitmaps[cache.count];
+  }
+  const GlyphCell cell = MakeGlyphCell(*this, w, h, x, y, page);
+  cell.Fill(colour, shadow);
+  const uint16_t code = GlyphCode(chars, n);
+  const plat::Font* f =
+      cell.size > 0 ? GlyphFont(font, cell.size, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
+                    : nullptr;
+  const bool refused = g_GrayOutlineRefusal != nullptr && g_GrayOutlineRefusal(code);
+  if (f == nullptr || refused || !f->GetGrayGlyph(code, &s_outline)) {
+    DrawGlyph(texA, texB, chars, x, y, w, h, colour, shadow);
+    return;
+  }
+  // Box pixel (c, r) lands at cell (ox + c, ascent - oy + r), levels 0..64 to alpha 0..255.
+  const int32_t top = f->Ascent() - s_outline.origin_y;
+  for (int r = 0; r < s_outline.black_height; ++r) {
+    const uint8_t* row = s_outline.levels.data() + static_cast<size_t>(r) * s_outline.pitch;
+    for (int c = 0; c < s_outline.black_width; ++c) {
+      const int g = row[c] < 64 ? row[c] : 64;
+      cell.Put(s_outline.origin_x + c, top + r, static_cast<uint8_t>(g * 255 >> 6));
+    }
+  }
+  if (page != nullptr) ++cache.count;
+  // The grey path uploads its cell whatever the skip state.
+  cell.Upload(texA, texB, cell.size);
+}
+
+void GfxEngine::DrawGlyph(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
+                          int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow) {
+  const int n = GlyphByteCount(chars);
+  const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
+  const int32_t size = GlyphDrawSize(m_textStyle.size);
+  const int32_t height = SurfaceHeight(font, size);
+  const plat::Font* f =
+      size > 0 ? GlyphFont(font, height, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
+               : nullptr;
+  std::memset(m_glyphBits, 0, sizeof(m_glyphBits));
+  const int slot = SlotOf(font);
+  GlyphCache& cache = m_glyphCaches[slot];
+  uint8_t* page = nullptr;
+  if (Cacheable(m_textStyle.size)) {
+    const int index = GlyphCacheFind(slot, chars, n);
+    if (index < cache.count) {
+      cache.keys[index].uses = OneMoreUse(cache.keys[index].uses);
+      PutCachedGlyph(texA, texB, w, h, x, y, colour, shadow, slot, index);
+      return;
+    }
+    GlyphCacheAdd(slot, chars, n);
+    page = cache.bitmaps[cache.count];
+  }
+  DrawInk(f, chars, n, m_glyphBits, height);
+  if (slot == 1) {
+    RasterGlyph(texA, texB, w, h, x, y, colour, shadow, page);
+  } else {
+    RasterGlyphHalf(texA, texB, w, h, x, y, colour, shadow, page);
+  }
+  if (page != nullptr) ++cache.count;
+}
+
+void GfxEngine::DrawGlyphGdi(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
+                             int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow) {
+  const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
+  const int32_t size = GlyphDrawSize(m_textStyle.size);
+  const plat::Font* f =
+      size > 0 ? GlyphFont(font, size, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
+               : nullptr;
+  DrawInk(f, chars, GlyphByteCount(chars), m_glyphBits, size);
+  RasterGlyphPlain(texA, texB, w, h, x, y, colour, shadow);
+}
+
+void GfxEngine::DrawGlyphGdi2(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
+                              int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow) {
+  if (w <= 0 || h <= 0) return;
+  const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
+  const int32_t size = GlyphDrawSize(m_textStyle.size);
+  const int32_t height = SurfaceHeight(font, size);
+  const plat::Font* f =
+      size > 0 ? GlyphFont(font, height, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
+               : nullptr;
+  DrawInk(f, chars, GlyphByteCount(chars), m_glyphBits, height);
+  if (font == 0) {
+    RasterPlateGlyphHalf(texA, texB, w, h, x, y, colour, shadow);
+  } else {
+    RasterPlateGlyph(texA, texB, w, h, x, y, colour, shadow);
+  }
+}
