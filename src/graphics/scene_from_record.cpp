@@ -123,7 +123,7 @@ int GfxEngine::SetSceneFromRecord(SceneLayer* records, int32_t t, int32_t p, int
   record.time = p;
   if (t == 0 || p == 0) record.amount = 255;
   if (g_SceneUnchanged == 1 && g_DimLinks.set_msg_layer_shown != nullptr) {
-    g_DimLinks.set_msg_layer_shown(m_msgLayer, 1);
+    g_DimLinks.set_msg_layer_shown(&m_msgLayer, 1);
   }
   if (p != 0) {
     CrossfadeScene(record);
