@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
@@ -14,20 +16,22 @@
 
 namespace {
 
-// "<title> has not been installed yet. Please install it with the setup program on the disc."
-constexpr char kNotInstalled[] = "" "%s" "\x82\xAA\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42\x0A\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xCC\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76\x83\x76\x83\x8D\x83\x4F\x83\x89\x83\x80\x82\xA9\x82\xE7\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
-// "The initialisation file of <title> is damaged. Delete all of <title>'s files from the drive it
-// was installed on, then install it again."
-constexpr char kDamaged[] = "" "%s" "\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\x0A" "%s" "\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B\x82\xB5\x82\xBD\x83\x68\x83\x89\x83\x43\x83\x75\x82\xA9\x82\xE7\x82\xB7\x82\xD7\x82\xC4\x8D\xED\x8F\x9C\x82\xB5\x82\xC4\x82\xA9\x82\xE7\x81\x41\x82\xE0\x82\xA4\x88\xEA\x93\x78\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
+// The two refusals; each "%s" stands for the title.
+constexpr char kNotInstalled[] =
+    "%sがインストールされていません。\n"
+    "ディスクのセットアッププログラムからインストールしてください。";
+constexpr char kDamaged[] =
+    "%sの初期化ファイルが壊れています。\n"
+    "%sのファイルをインストールしたドライブからすべて削除してから、もう一度インストールしてください。";
 
 constexpr int kHeaderMax = 64;
 std::string g_OptionPath;       // where ReadOptionFile found the file; SetOption writes there
 FileNotice g_OptionNotice("設定ファイル", "options file");
 
-void ShowBox(const char* format) {
+void ShowBox(const char* format_utf8) {
   // The format holds one or two "%s", each standing for the title.
   std::string text;
-  for (const char* p = format; *p; ++p) {
+  for (const char* p = GameText(format_utf8); *p; ++p) {
     if (p[0] == '%' && p[1] == 's') {
       text += g_Title;
       ++p;
@@ -60,8 +64,11 @@ void TakeFolder() {
   size_t n = std::strcspn(p, "\n");
   if (n > kInstallDirSize - 2) n = kInstallDirSize - 2;
   std::memcpy(g_InstallDir, p, n);
-  // Without a separator at its end every path built on it would run into the folder's name.
-  if (n > 0 && p[n - 1] != '\\' && p[n - 1] != '/') g_InstallDir[n++] = '\\';
+  // Without a separator at its end every path built on it would run into the folder's name (the
+  // second byte of a double-byte character such as 0x95 0x5C is no separator).
+  const bool separated = n > 0 && (p[n - 1] == '/' ||
+                                   (p[n - 1] == '\\' && !plat::IsTrailByteAt(std::string_view(p, n), n - 1)));
+  if (n > 0 && !separated) g_InstallDir[n++] = '\\';
   g_InstallDir[n] = '\0';
 }
 
@@ -204,6 +211,11 @@ int ReadOptionFileAt(const char* path) {
 }
 
 int ReadOptionFile() {
+  // The name comes from the system strings file: one file in the application-data folder.
+  if (!IsPlainFileName(g_OptionFileName)) {
+    ShowBox(kDamaged);
+    return 0;
+  }
   char folder[4096];
   GetAppDataFolder(folder, sizeof folder);
   const std::string path = std::string(folder) + "/" + g_OptionFileName;

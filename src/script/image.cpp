@@ -177,8 +177,8 @@ int ScriptEvalCondition() {
       values[nvalues++] = ScriptGetVar(p) != 0 ? 1 : 0;
       ++pos;
     } else if (p & 0x10) {
-      if (pos + 1 >= count) break;  // a comparison without its right side: ignored
-      uint16_t q = words[pos + 1];
+      // A comparison at the end of the list has no right side: it compares with 0.
+      const uint16_t q = pos + 1 < count ? words[pos + 1] : 0;
       uint32_t rhs = (q & 0x4000) ? ScriptGetVar(q & 0x3FFF) : q;
       values[nvalues - 1] = ScriptCompare(ScriptGetVar(words[pos - 1]), p, rhs);
       pos += 2;

@@ -41,7 +41,7 @@ int ScriptCompare(uint32_t a, uint32_t op, uint32_t b);
 
 // Reads one condition list at the read position and returns 0 or 1. The first word without bit 15
 // is left unread. An empty list yields 0; a list of more than 80 words is malformed: it is consumed
-// whole and yields 0.
+// whole and yields 0. A comparison that ends the list compares with 0.
 int ScriptEvalCondition();
 
 // Reports malformed scenario data: raises g_ScriptFault and prints what and where on stderr.

@@ -120,7 +120,7 @@ int InitGame() {
 
   if (!ReadScenarioFile()) {
     ShowSystemBox("シナリオファイルのオープンに失敗しました。");
-    QuitApp();
+    QuitApp(kExitStartFailed);
     return 0;
   }
   g_StopFlag = 0;

@@ -37,9 +37,6 @@ int32_t g_MenuSectionCount[kMenuSectionCount] = {};
 
 namespace {
 
-// "Opening the menu file failed."
-constexpr char kOpenFailed[] = "\x83\x81\x83\x6A\x83\x85\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
-
 // The file image can be a little larger than the text (LZSS needs 9 bits per literal).
 constexpr size_t kMaxFileSize = 4 + kMenuStrMaxSize / 8 * 9 + 16;
 constexpr int kSettingsItems = 20;
@@ -212,6 +209,6 @@ int ReadMenuStrings() {
   const plat::FileError e = plat::ReadWholeFile("ms.mhu", plat::PathOrigin::kGame, &file,
                                                 kMaxFileSize);
   if (e == plat::FileError::kNone && LoadMenuStrings(file.data(), file.size())) return 1;
-  plat::MessageBox(kOpenFailed, nullptr, plat::kMbOk);
+  plat::MessageBox(GameText("メニューファイルのオープンに失敗しました。"), nullptr, plat::kMbOk);
   return 0;
 }

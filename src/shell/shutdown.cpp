@@ -81,7 +81,7 @@ void ReleaseSubsystems() {
   ReleaseSoundDevice();
 }
 
-void QuitApp() {
+void QuitApp(int exit_code) {
   if (s_quit_app_done) return;
   s_quit_app_done = true;
   RestoreImeContext();
@@ -89,7 +89,7 @@ void QuitApp() {
   ReleaseSubsystems();
   g_Running = 0;
   g_Quitting = 1;
-  plat::PostQuitMessage(0);
+  plat::PostQuitMessage(exit_code);
 }
 
 QuitAnswer RequestQuit(QuitSource source) {

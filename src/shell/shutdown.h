@@ -16,9 +16,9 @@ void ReleaseScreens();
 // order. Runs once; later calls do nothing.
 void ReleaseSubsystems();
 // The end after the window is destroyed or after a start-up failure: the input-method context
-// back, ReleaseScreens, ReleaseSubsystems, g_Running 0, quitting, the quit message with 0. Runs
-// once.
-void QuitApp();
+// back, ReleaseScreens, ReleaseSubsystems, g_Running 0, quitting, the quit message with exit_code
+// (0, or kExitStartFailed after a failure). Runs once.
+void QuitApp(int exit_code = 0);
 
 // Creation and deletion of the screen-wide text layer, so that it is deleted once.
 void CreateScreenLayer();

@@ -93,7 +93,7 @@ int EndEarly() {
   DestroyWindow();
   ReleaseSingleInstance();
   FreeScenarioBuffer();
-  return 0;
+  return kExitStartFailed;
 }
 
 int RunMessageLoop() {
@@ -126,26 +126,26 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   g_Instance = instance;
   g_Running = 1;
   g_Quitting = 0;
-  if (ReadMenuStrings() == 0) return 0;
+  if (ReadMenuStrings() == 0) return kExitStartFailed;
   if (!TakeSingleInstance()) return 0;
   g_OsVersion = OsVersion();
   if (ReadOptionFile() == 0) {
     ReleaseSingleInstance();
-    return 0;
+    return kExitStartFailed;
   }
   if (InitGame() == 0) {
     ReleaseSingleInstance();
-    return 0;
+    return kExitStartFailed;
   }
   // The window class: its procedure and its menu (the accelerators and the arrow cursor are
   // built in).
   plat::SetWindowProc(plat::kMainWindow, &WndProc);
   if (!plat::CreateMainWindow(Title(), g_ScreenWidth, g_ScreenHeight, g_WindowX, g_WindowY)) {
-    SystemBox(plat::Utf8ToCp932("ウィンドウを作成できませんでした。"));
+    SystemBox("RegisterClassEx Error");
     plat::SetWindowProc(plat::kMainWindow, nullptr);
     ReleaseSingleInstance();
     FreeScenarioBuffer();
-    return 0;
+    return kExitStartFailed;
   }
   g_MainWnd = plat::kMainWindow;
   plat::SetMenuBar(LoadMainMenu());

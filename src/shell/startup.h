@@ -40,8 +40,11 @@ extern int32_t g_ImeContext, g_ImeSavedContext;
 extern int32_t g_DisplayChangeState;
 extern int32_t g_FontCount;            // callbacks counted by CountFontsProc
 
-// The process entry. Returns the quit message's value, or 0 when start-up ends early (and when
-// the program ends by a confirmed quit).
+// The process entry. Returns the quit message's value (0 when the program ends by a confirmed
+// quit); 0 when start-up ends silently (no MMX, another instance runs); kExitStartFailed when it
+// ends after telling the player why (the system strings file, the options file, the scenario, the
+// window, the fonts or the screen's colours).
+constexpr int kExitStartFailed = 1;
 int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, int show_command);
 
 // The second stage: the reason-0 tick of the wait timer (installed as g_ShellLinks.startup_stage2).

@@ -54,7 +54,7 @@ int CheckColorDepth() {
   if (g_DesktopBpp <= 8) {
     AskSystem("256色モードではゲームを起動できません。", plat::kMbOk);
     g_Busy = 0;
-    QuitApp();
+    QuitApp(kExitStartFailed);
     return 0;
   }
   return 1;

@@ -26,7 +26,17 @@ void* CopyMem(void* dst, const void* src, size_t n);
 // Only a successful copy is made owner-writable. Returns whether the copy succeeded.
 bool CopyFileWritable(const char* src, const char* dst, bool fail_if_exists);
 
+// Whether a name (CP932) taken from a data file is one plain file name in its folder: not empty,
+// not "." or "..", with no separator ('/', or a '\\' that is not the second byte of a double-byte
+// character) and no drive prefix.
+bool IsPlainFileName(const char* name_cp932);
+
 // ---- Texts ---------------------------------------------------------------------------------
+
+// The game's own text, written in the source as a UTF-8 literal, in CP932: converted once through
+// the code-page layer and kept for the life of the process (the same literal gives the same
+// pointer). Window thread or not, any thread may call it.
+const char* GameText(const char* utf8);
 
 // Copies src into dst (capacity cap, NUL included, cut on a character boundary when it does not
 // fit) expanding "@d" to g_BattleValue, "@e" and "@de" to the technique name of g_BattleNo (""

@@ -1,18 +1,25 @@
 // Text utilities: battle values in message texts, double-byte walking and in-place splitting.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "battle/battle_rules.h"
 #include "platform/codepage.h"
 #include "shell/utilities.h"
 
-// The technique names of the three battles, in CP932.
-const char* const kTechniqueNames[4] = {
-    "",
-    "\x8E\xBE\x95\x97\x8C\x95",  // 疾風剣 (gale sword)
-    "\x97\x8B\x8C\xF5\x8E\x61",  // 雷光斬 (lightning slash)
-    "\x8C\x8E\x89\x65\x91\x4D",  // 月影閃 (moonshadow flash)
-};
+// The technique names of the three battles.
+const char* const kTechniqueNames[4] = {"", GameText("疾風剣"), GameText("雷光斬"), GameText("月影閃")};
+
+const char* GameText(const char* utf8) {
+  static std::mutex mutex;
+  static std::unordered_map<const char*, std::string> texts;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = texts.find(utf8);
+  if (it == texts.end()) it = texts.emplace(utf8, plat::Utf8ToCp932(utf8)).first;
+  return it->second.c_str();
+}
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "gamekit/options_writer.h"
 #include "platform/backend.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/headless/msgbox_headless.h"
 #include "shell/menu_strings.h"
@@ -231,6 +232,11 @@ TEST_F(OptionsTest, ValueRules) {
   EXPECT_STREQ(g_InstallDir, "/opt/game/");
   ASSERT_EQ(ReadWithLine(1 + kOptFolder, "FOLDER="), 1);
   EXPECT_STREQ(g_InstallDir, "");
+  // A folder whose last character's second byte is 0x5C still gets its separator.
+  const std::string hyo = plat::Utf8ToCp932("表");
+  ASSERT_EQ(hyo, "\x95\x5C");
+  ASSERT_EQ(ReadWithLine(1 + kOptFolder, "FOLDER=/opt/" + hyo), 1);
+  EXPECT_EQ(std::string(g_InstallDir), "/opt/" + hyo + "\\");
 }
 
 TEST_F(OptionsTest, DiscRootLine) {
@@ -332,6 +338,41 @@ TEST_F(OptionsTest, AFileThatCannotBeReadIsRefusedAndNeverRewritten) {
   SetOption(kOptSpeed, 3);
   EXPECT_EQ(Get(), before);
   EXPECT_EQ(plat::headless::MessageBoxes().size(), 2u);  // each refusal told, nothing more
+}
+
+TEST_F(OptionsTest, TheOptionFileNameIsOneFileInTheFolder) {
+  ASSERT_EQ(setenv("XDG_DATA_HOME", dir_.c_str(), 1), 0);
+  Put(gamekit::OptionFileText(gamekit::SampleOptions()));
+  std::ofstream(dir_ + "/x.ini", std::ios::binary) << gamekit::OptionFileText(gamekit::SampleOptions());
+  const std::string hyo_ini = plat::Utf8ToCp932("表.ini");  // 0x95 0x5C: no separator
+  std::ofstream(dir_ + "/" + plat::Cp932ToUtf8(hyo_ini), std::ios::binary)
+      << gamekit::OptionFileText(gamekit::SampleOptions());
+  struct Case {
+    std::string name;
+    int want;
+  };
+  const Case cases[] = {
+      {"../x.ini", 0}, {"../../x.ini", 0}, {"sub/x.ini", 0}, {"sub\\x.ini", 0}, {dir_ + "/x.ini", 0},
+      {"\\x.ini", 0}, {"C:x.ini", 0},  {"..", 0},          {"", 0},
+      {"x.ini", 1},    {hyo_ini, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::headless::ResetMessageBoxes();
+    plat::ClearDirectoryCache();
+    g_OptionFileName = c.name.c_str();
+    EXPECT_EQ(ReadOptionFile(), c.want);
+    const auto boxes = plat::headless::MessageBoxes();
+    if (c.want == 1) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text_utf8,
+              "TITLEの初期化ファイルが壊れています。\n"
+              "TITLEのファイルをインストールしたドライブからすべて削除してから、もう一度インストールしてください。");
+  }
+  g_OptionFileName = "opt.ini";
 }
 
 TEST_F(OptionsTest, ReadOptionFileLooksInTheApplicationDataFolder) {

@@ -166,6 +166,10 @@ TEST_F(ReadersTest, ConditionListsFoldLeftToRight) {
       {"negated comparison", Condition().Term(5).Compare(Cmp::kLess, 10).And(true).Term(1), 0},
       {"bad comparison op", Condition().Term(5).Raw(0x8018).Raw(0x8009), 0},
       {"trailing connector", Condition().Term(1).Raw(0x8000), 1},
+      // A comparison that ends the list has no right side: it compares with 0.
+      {"9 == (nothing)", Condition().Term(5).Raw(0x8012), 0},
+      {"0 == (nothing)", Condition().Term(2).Raw(0x8012), 1},
+      {"1 or 9 < (nothing)", Condition().Term(1).Or().Term(5).Raw(0x8014), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -248,17 +248,22 @@ TEST_F(StartupTest, InitGameStartsTheScenarioStateAfresh) {
   EXPECT_EQ(seen.vse_next, 0xFFFFFFFFu);
 }
 
-TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithoutAWindow) {
+TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithoutAWindowAndAFailureCode) {
+  enum class Damage { kNone, kMenuStrings, kOptions, kWindowTaken };
   struct Case {
     const char* name;
     bool menu, options, scenario, fonts;
+    Damage damage;
     const char* text_part;  // UTF-8, "" when any text will do
   };
   const Case cases[] = {
-      {"no ms.mhu", false, true, true, true, ""},
-      {"no options", true, false, true, true, ""},
-      {"no scenario", true, true, false, true, "シナリオファイル"},
-      {"fonts missing", true, true, true, false,
+      {"no ms.mhu", false, true, true, true, Damage::kNone, "メニューファイルのオープンに失敗しました。"},
+      {"ms.mhu damaged", true, true, true, true, Damage::kMenuStrings, "メニューファイル"},
+      {"no options", true, false, true, true, Damage::kNone, "インストールされていません"},
+      {"options damaged", true, true, true, true, Damage::kOptions, "初期化ファイルが壊れています"},
+      {"no scenario", true, true, false, true, Damage::kNone, "シナリオファイル"},
+      {"no window", true, true, true, true, Damage::kWindowTaken, "RegisterClassEx Error"},
+      {"fonts missing", true, true, true, false, Damage::kNone,
        "表示に必要なフォントデータが見つかりません。\nFont data required for a display is not found. "},
   };
   for (const Case& c : cases) {
@@ -271,15 +276,27 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithoutAWindow) {
     f.write_options = c.options;
     f.write_scenario = c.scenario;
     Write(f);
+    if (c.damage == Damage::kMenuStrings) std::ofstream(dir_ + "/ms.mhu", std::ios::binary) << "\x03garbage";
+    if (c.damage == Damage::kOptions) {
+      std::ofstream(gamekit::FixtureOptionPath(dir_, f), std::ios::binary) << "[OPTION]\r\nFOLDER=x\r\n";
+    }
+    // The one window of the process exists already, so the game's cannot be made.
+    if (c.damage == Damage::kWindowTaken) {
+      ASSERT_TRUE(plat::CreateMainWindow("other", 640, 480, 0, 0));
+    }
     g_FontFaceProbe = c.fonts ? &AllFaces : &NoMincho;
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), kExitStartFailed);
     const auto boxes = hl::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text_utf8.find(c.text_part), std::string::npos) << boxes[0].text_utf8;
-    EXPECT_FALSE(plat::MainWindowExists());
+    if (c.damage == Damage::kWindowTaken) {
+      plat::DestroyMainWindow();
+    } else {
+      EXPECT_FALSE(plat::MainWindowExists());
+    }
     EXPECT_EQ(rec::Count("GfxCreate"), 0);
     EXPECT_FALSE(plat::InstanceNameInUse("DemoGameMutex"));
-    if (c.menu && c.options) {
+    if (c.menu && c.options && c.damage != Damage::kMenuStrings) {
       EXPECT_EQ(boxes[0].caption_utf8, "テスト");
     }
   }
