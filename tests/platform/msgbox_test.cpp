@@ -187,17 +187,7 @@ class DrawnBoxTest : public ::testing::Test {
     Drain(300);
   }
 
-  // The game queue's messages for about ms of real time.
-  std::vector<Message> Drain(int ms) {
-    std::vector<Message> got;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    Message m;
-    while (std::chrono::steady_clock::now() < end) {
-      while (PeekMessage(&m, 0, 0, true)) got.push_back(m);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return got;
-  }
+  std::vector<Message> Drain(int ms) { return testsupport::DrainQueueFor(ms); }
 
   // Asks on this thread; act runs on another once the box shows (with the pointer moved off every
   // window first, so only the keyboard focus decides where keys go). A box still open 3 s after

@@ -3,11 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -50,17 +48,7 @@ class SdlWindowTest : public ::testing::Test {
     ShutdownPlatform();
   }
 
-  // Reads the queue for about ms of real time, keeping what it got.
-  std::vector<Message> Drain(int ms) {
-    std::vector<Message> got;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    Message m;
-    while (std::chrono::steady_clock::now() < end) {
-      while (PeekMessage(&m, 0, 0, true)) got.push_back(m);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return got;
-  }
+  std::vector<Message> Drain(int ms) { return testsupport::DrainQueueFor(ms); }
   // The messages with the given ids, after pushing the events.
   std::vector<Message> Translate(const std::vector<SDL_Event>& events, std::set<uint32_t> ids) {
     for (SDL_Event e : events) EXPECT_EQ(SDL_PushEvent(&e), 1);

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 namespace {
@@ -50,6 +52,17 @@ void XServer::Stop() {
     waitpid(pid_, nullptr, 0);
   }
   pid_ = -1;
+}
+
+std::vector<plat::Message> DrainQueueFor(int ms) {
+  std::vector<plat::Message> got;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  plat::Message m;
+  while (std::chrono::steady_clock::now() < end) {
+    while (plat::PeekMessage(&m, 0, 0, true)) got.push_back(m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return got;
 }
 
 }  // namespace testsupport
