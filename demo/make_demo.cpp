@@ -1,5 +1,6 @@
 // Writes the demo data set into the folder given on the command line: the system strings, the
-// options file below <folder>/appdata, a short scenario and the pictures the game starts with.
+// options file below <folder>/appdata, a short scenario, the pictures the game starts with and
+// the scene pictures it shows.
 //
 //   make_demo <folder>
 //
@@ -14,6 +15,7 @@
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/options_writer.h"
 #include "gamekit/pack_writer.h"
+#include "gamekit/scene_art.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -50,12 +52,18 @@ gamekit::OptionFileSpec DemoOptions() {
   return spec;
 }
 
-// A few commands, then the scenario stops and the game rests on its picture.
+// A few commands, then the scenario stops and the game rests on its picture: a room, then the
+// hill with one figure at the centre, then the hill at dusk with all three figures.
 std::vector<uint8_t> DemoScenario() {
   using gamekit::Arg;
   gamekit::ScenarioBuilder b;
   b.Cmd(156, {Arg::Var(5), Arg::Lit(1)});
   b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
+  b.Cmd(43, {Arg::S("BGROOM1"), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),
+             Arg::W(10), Arg::W(0), Arg::Var(7)});
+  b.Cmd(47, {Arg::S("BGHILL1"), Arg::S("STAND_B"), Arg::W(10), Arg::W(0), Arg::Var(7)});
+  b.Cmd(52, {Arg::S("STAND_A"), Arg::S("STAND_B"), Arg::S("STAND_C"), Arg::S("BGHILL2"),
+             Arg::W(2), Arg::W(1), Arg::W(3), Arg::W(10), Arg::W(0), Arg::Var(7)});
   b.End();
   return b.Build();
 }
@@ -88,7 +96,8 @@ int main(int argc, char** argv) {
       !Write(folder + "/" + ItemName(strings.settings[3]), DemoScenario())) {
     return 1;
   }
-  if (!gamekit::WriteStartupPictures(folder, kWidth, kHeight)) {
+  if (!gamekit::WriteStartupPictures(folder, kWidth, kHeight) ||
+      !gamekit::WriteScenePictures(folder, kWidth, kHeight)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return 1;
   }

@@ -26,44 +26,37 @@ void StageSlotX(SceneLayer* records) {
   records[2].x = bg.filterW;
 }
 
-// A character that changes slot keeps its picture: each named record takes the on-screen picture
-// of its path into its own slot. A slot that already shows its own record's picture keeps it, and
-// no picture moves twice, so rotations and one picture named in two records end with every slot
-// showing its own record's picture where one was on screen.
+// A character that changes slot keeps its picture: each named record takes an on-screen picture
+// that shows its path at its staged x into its own slot. A slot that already shows its own
+// record's picture keeps it and no picture moves twice, so rotations and one picture named in
+// two records load only what no slot shows yet.
 void ReuseOnScreenPictures(SceneSet& set, const SceneLayer* records) {
   OrderedSprite* old[3] = {set.ch[0], set.ch[1], set.ch[2]};
   OrderedSprite* placed[3] = {nullptr, nullptr, nullptr};
   bool taken[3] = {false, false, false};
   auto shows = [&](int j, int i) {
-    return SlotNamed(records[i].name) && std::strcmp(old[j]->name, records[i].path) == 0;
+    return SlotNamed(records[i].name) && std::strcmp(old[j]->name, records[i].path) == 0 &&
+           old[j]->x == records[i].x - kScreenCentreX;
+  };
+  auto take = [&](int i, int j) {
+    placed[i] = old[j];
+    taken[j] = true;
   };
   for (int i = 0; i < 3; ++i) {
-    if (shows(i, i)) {
-      placed[i] = old[i];
-      taken[i] = true;
-    }
+    if (shows(i, i)) take(i, i);
   }
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3 && placed[i] == nullptr; ++j) {
-      if (!taken[j] && shows(j, i)) {
-        placed[i] = old[j];
-        taken[j] = true;
-      }
+      if (!taken[j] && shows(j, i)) take(i, j);
     }
   }
   // The pictures no record took fill the remaining slots, each staying in its own when it can.
   for (int i = 0; i < 3; ++i) {
-    if (placed[i] == nullptr && !taken[i]) {
-      placed[i] = old[i];
-      taken[i] = true;
-    }
+    if (placed[i] == nullptr && !taken[i]) take(i, i);
   }
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3 && placed[i] == nullptr; ++j) {
-      if (!taken[j]) {
-        placed[i] = old[j];
-        taken[j] = true;
-      }
+      if (!taken[j]) take(i, j);
     }
     set.ch[i] = placed[i];
   }
@@ -82,8 +75,8 @@ int GfxEngine::SetSceneFromRecord(SceneLayer* records, int32_t t, int32_t p, int
       BuildBackground(*this, *m_sceneA.bg, bg.path);
       m_sceneA.bg->SetColor(kSceneOpaque);
     }
-    ReuseOnScreenPictures(m_sceneA, records);
     StageSlotX(records);
+    ReuseOnScreenPictures(m_sceneA, records);
     for (int i = 0; i < 3; ++i) {
       OrderedSprite& ch = *m_sceneA.ch[i];
       const SceneLayer& rec = records[i];
