@@ -17,16 +17,18 @@ typedef uint64_t Lanes __attribute__((vector_size(32)));
 constexpr int kLanes = 16;
 constexpr size_t kBlock = kLanes * 8;
 
-inline void Mix(Lanes& v, const uint8_t* p) {
+inline __attribute__((always_inline)) void Mix(Lanes& v, const uint8_t* p) {
   Lanes w;
   std::memcpy(&w, p, sizeof w);
   v ^= w;
   v = ((v << 29) | (v >> 35)) + w;
 }
 
-__attribute__((target_clones("avx2", "default"))) void HashRows(uint64_t state[kLanes],
-                                                               const uint8_t* bits, int height,
-                                                               int pitch, size_t row_bytes) {
+// The body is compiled twice, for AVX2 and for the baseline, and picked once by the processor.
+// (No ifunc resolver: it runs before the sanitizers' runtimes are ready and crashes them.)
+template <int kVariant>
+inline __attribute__((always_inline)) void HashRowsBody(uint64_t state[kLanes], const uint8_t* bits,
+                                                        int height, int pitch, size_t row_bytes) {
   Lanes a, b, c, d;
   std::memcpy(&a, state, 32);
   std::memcpy(&b, state + 4, 32);
@@ -54,6 +56,21 @@ __attribute__((target_clones("avx2", "default"))) void HashRows(uint64_t state[k
   std::memcpy(state + 4, &b, 32);
   std::memcpy(state + 8, &c, 32);
   std::memcpy(state + 12, &d, 32);
+}
+
+__attribute__((target("avx2"))) void HashRowsAvx2(uint64_t state[kLanes], const uint8_t* bits,
+                                                  int height, int pitch, size_t row_bytes) {
+  HashRowsBody<1>(state, bits, height, pitch, row_bytes);
+}
+
+void HashRowsBaseline(uint64_t state[kLanes], const uint8_t* bits, int height, int pitch,
+                      size_t row_bytes) {
+  HashRowsBody<0>(state, bits, height, pitch, row_bytes);
+}
+
+void HashRows(uint64_t state[kLanes], const uint8_t* bits, int height, int pitch, size_t row_bytes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  (avx2 ? HashRowsAvx2 : HashRowsBaseline)(state, bits, height, pitch, row_bytes);
 }
 
 }  // namespace
