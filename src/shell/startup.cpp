@@ -18,16 +18,11 @@
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"
+#include "shell/startup_links.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
-#include "script/menu_items.h"
-#include "script/rewind_ring.h"
-#include "script/scene_layers.h"
-#include "script/script_state.h"
-#include "sound/sound_control.h"
 #include "text/glyph_fonts.h"
-#include "text/msg_layer.h"
 
 uintptr_t g_Instance = 0;
 int32_t g_Running = 0;
@@ -156,12 +151,7 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   }
   plat::ShowMainWindow();
   plat::SendMessage(g_MainWnd, plat::msg::kPaint, 0, 0);  // the first paint, with no engine yet
-  g_ShellLinks.startup_stage2 = &StartupSecondStage;
-  g_ShellLinks.sound_tick = &SoundTick;
-  InstallMsgLayerLinks();
-  g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
-  g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
-  g_RewindLinks.capture_pictures = &CaptureScenePictures;
+  InstallStartupLinks();
   SetWaitTimer(0, WaitReason::kStartup, 100);
 
   const int exit_code = RunMessageLoop();

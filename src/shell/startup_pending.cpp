@@ -5,9 +5,14 @@
 #include <set>
 #include <string>
 
+#include "graphics/gfx_engine.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "platform/window.h"
+#include "save/options.h"
+#include "shell/menu_resources.h"
+#include "shell/startup.h"
 
 #define PENDING __attribute__((weak))
 
@@ -49,7 +54,25 @@ PENDING void DeleteOpenScreens() { Waiting("DeleteOpenScreens"); }
 PENDING void DeleteLateScreens() { Waiting("DeleteLateScreens"); }
 
 PENDING intptr_t OnCommand(uintptr_t, intptr_t) { Waiting("OnCommand"); return 0; }
-PENDING void ToggleFullScreen() { Waiting("ToggleFullScreen"); }
+// Until the menu commands land, the window's side of the switch, which start-up relies on: the
+// state flipped, the device reset for it, the desktop-sized window or the game's window at its
+// place with the menu bar, and the screen saver as start-up found it.
+PENDING void ToggleFullScreen() {
+  Waiting("ToggleFullScreen (only the window switches)");
+  g_FullScreen = g_FullScreen != 0 ? 0 : 1;
+  GfxResetDevice(2);
+  if (g_FullScreen != 0) {
+    RemoveMenuBar();
+    plat::SetFullScreen(true);
+    if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(false);
+    return;
+  }
+  plat::SetFullScreen(false);
+  plat::SetMenuBar(LoadMainMenu());
+  TrimMainMenu();
+  plat::MoveMainWindow(g_WindowX, g_WindowY);
+  if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(true);
+}
 PENDING void PostClick() { Waiting("PostClick"); }
 // Until the menu commands land, the bar's enabled state goes to the menu model directly.
 PENDING void EnableMenuBar(int on) {

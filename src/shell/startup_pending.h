@@ -16,7 +16,7 @@
 // | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
 // | ConfigPage2Open, ConfigPage1ApplyForQuit  | settings screens              | false; nothing            |
 // | DeleteOpenScreens, DeleteLateScreens      | screens, battle panels        | nothing                   |
-// | OnCommand, ToggleFullScreen, PostClick    | menu bar and commands         | 0; nothing; nothing       |
+// | OnCommand, ToggleFullScreen, PostClick    | menu bar and commands         | 0; the window only; nothing|
 // | EnableMenuBar, RemoveMenuBar              | menu bar and commands         | plat menu calls (below)   |
 // | OnKeyDown, OnKeyUp                        | keyboard input                | nothing                   |
 // | OnMouseMove ... OnMouseWheel              | mouse input routing           | nothing                   |

@@ -11,5 +11,6 @@
 //   wave_out.h        WaveOut: the three waveOut players
 //   sound_control.h   music, effects, voice effects, voices; volumes, fades, ducking
 //   sound_setup.h     the sound set-up of start-up and its notices
+//   sound_rewind.h    the sound pairs of a rewind record
 //   cd_audio.h        CD audio, which plays nothing
 #pragma once

@@ -1,0 +1,54 @@
+#include "shell/startup_links.h"
+
+#include "battle/battle_rules.h"
+#include "graphics/gfx_engine.h"
+#include "save/options.h"
+#include "script/menu_items.h"
+#include "script/rewind_ring.h"
+#include "script/scene_layers.h"
+#include "script/script_state.h"
+#include "shell/game_state.h"
+#include "shell/startup.h"
+#include "sound/sound_control.h"
+#include "sound/sound_rewind.h"
+#include "text/msg_layer.h"
+
+namespace {
+
+// The interpreter's exit takes the speeds again from their option lines.
+void ReloadTextSpeed() { g_TextSpeed = OptionValue(kOptSpeed); }
+void ReloadAutoSpeed() { g_AutoSpeed = OptionValue(kOptASpeed); }
+
+// The current text colours are the engine's text style.
+void GetTextColours(uint32_t* text, uint32_t* shadow) {
+  if (g_Gfx == nullptr) return;
+  *text = g_Gfx->m_textStyle.colour;
+  *shadow = g_Gfx->m_textStyle.shadowColour;
+}
+void SetTextColours(uint32_t text, uint32_t shadow) {
+  if (g_Gfx == nullptr) return;
+  g_Gfx->m_textStyle.colour = text;
+  g_Gfx->m_textStyle.shadowColour = shadow;
+}
+
+void UploadTextPlanes() {
+  if (g_Gfx != nullptr) g_Gfx->UploadTextPlanes();
+}
+
+}  // namespace
+
+void InstallStartupLinks() {
+  g_ShellLinks.startup_stage2 = &StartupSecondStage;
+  g_ShellLinks.sound_tick = &SoundTick;
+  InstallMsgLayerLinks();  // the frame's, the timer's and the dimming's calls into the layer
+  g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
+  g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
+  g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;
+  g_ScriptRunLinks.reload_auto_speed = &ReloadAutoSpeed;
+  g_ScriptRunLinks.get_text_colors = &GetTextColours;
+  g_ScriptRunLinks.set_text_colors = &SetTextColours;
+  g_RewindLinks.capture_pictures = &CaptureScenePictures;
+  g_RewindLinks.capture_sounds = &CaptureSoundPairs;
+  g_BattleLinks.render_frame = &GfxRenderFrame;
+  g_BattleLinks.upload_text_planes = &UploadTextPlanes;
+}

@@ -1,0 +1,236 @@
+// The game as it runs: the real start-up with every hook its owners install, the real engine over
+// the software device, the real sound layer over the null device, on a gamekit data set, headless.
+// Nothing here stands in for game code: the tests look at the state from a window of their own,
+// whose scheduled messages the game's own pumps dispatch.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battle/battle_rules.h"
+#include "gamekit/startup_fixture.h"
+#include "graphics/frame.h"
+#include "graphics/gfx_engine.h"
+#include "graphics/gfx_engine_pictures.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/msgbox_headless.h"
+#include "platform/headless/window_headless.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/queue.h"
+#include "platform/window.h"
+#include "save/options.h"
+#include "script/display_routines.h"
+#include "script/rewind_ring.h"
+#include "script/script_state.h"
+#include "shell/game_state.h"
+#include "shell/shutdown.h"
+#include "shell/startup.h"
+#include "shell/wndproc.h"
+#include "sound/sound_control.h"
+
+namespace {
+
+namespace hl = plat::headless;
+
+// The test's own window: each of its messages runs the action scheduled with it.
+constexpr plat::WindowHandle kProbeWindow = 99;
+std::vector<void (*)()> g_actions;
+intptr_t ProbeProc(plat::WindowHandle, uint32_t, uintptr_t wparam, intptr_t) {
+  if (wparam < g_actions.size()) g_actions[wparam]();
+  return 0;
+}
+void At(uint64_t t, void (*action)()) {
+  plat::Message m;
+  m.window = kProbeWindow;
+  m.id = plat::msg::kUser;
+  m.wparam = g_actions.size();
+  g_actions.push_back(action);
+  hl::ScheduleMessage(t, m);
+}
+
+// Every entry of the hook tables, and whether its owner is in the tree. When an owner lands, it
+// installs its entry in start-up (shell/startup_links.cpp) and turns its mark here to true.
+struct Hook {
+  const char* name;
+  bool owner_landed;
+  bool set;
+};
+#define HOOK(table, entry, landed) Hook{#table "." #entry, landed, table.entry != nullptr}
+std::vector<Hook> Hooks() {
+  return {
+      HOOK(g_ShellLinks, sound_tick, true),
+      HOOK(g_ShellLinks, startup_stage2, true),
+      HOOK(g_ShellLinks, return_to_title, false),  // the menu commands' return to the title
+      HOOK(g_ShellLinks, render_frame, true),
+      HOOK(g_ShellLinks, hide_click_frame, true),
+      HOOK(g_ScriptRunLinks, stop_pending_sounds, true),
+      HOOK(g_ScriptRunLinks, get_text_colors, true),
+      HOOK(g_ScriptRunLinks, set_text_colors, true),
+      HOOK(g_ScriptRunLinks, reload_auto_speed, true),
+      HOOK(g_ScriptRunLinks, reload_text_speed, true),
+      HOOK(g_ScriptRunLinks, update_menu_items, true),
+      HOOK(g_ScriptRunLinks, clear_message_text, false),  // the message window's text
+      HOOK(g_ScriptRunLinks, is_skipping, false),         // play control
+      HOOK(g_RewindLinks, capture_pictures, true),
+      HOOK(g_RewindLinks, capture_effects, false),  // colour tone effects
+      HOOK(g_RewindLinks, capture_sounds, true),
+      HOOK(g_DisplayRoutineLinks, close_message_window, false),  // the message window
+      HOOK(g_BattleLinks, create_hp_bar, false),  // the HP bar and the action panel
+      HOOK(g_BattleLinks, delete_hp_bar, false),
+      HOOK(g_BattleLinks, show_hp_bar, false),
+      HOOK(g_BattleLinks, animate_hp_bar, false),
+      HOOK(g_BattleLinks, remove_band_picture, false),  // the band picture commands
+      HOOK(g_BattleLinks, upload_text_planes, true),
+      HOOK(g_BattleLinks, render_frame, true),
+      HOOK(g_BattleLinks, open_select_panel, false),
+      HOOK(g_BattleLinks, close_select_panel, false),
+      HOOK(g_BattleLinks, close_message_window, false),
+      HOOK(g_BattleLinks, sync_sound_after_skip, false),  // play control
+      HOOK(g_BattleLinks, clear_skip_key, false),
+      HOOK(g_BattleLinks, silence_for_skip, false),
+      HOOK(g_DimLinks, set_msg_layer_shown, true),
+      HOOK(g_DimLinks, msg_window_open, false),  // the message window's open state
+      HOOK(g_FrameLinks, panel_draw, false),     // the panels
+      HOOK(g_FrameLinks, panel_rect, false),
+      HOOK(g_FrameLinks, battle_sel_draw, false),
+      HOOK(g_FrameLinks, screen_layer_draw, false),  // the screen-wide text layer
+      HOOK(g_FrameLinks, drop_list_draw, false),
+      HOOK(g_FrameLinks, hp_bar_draw, false),
+      HOOK(g_FrameLinks, msg_layer_draw, true),
+      HOOK(g_FrameLinks, msg_plate_drawn, true),
+      HOOK(g_FrameLinks, show_speaker_name, false),  // the message window's name plate
+      HOOK(g_FrameLinks, next_click_frame, true),
+  };
+}
+#undef HOOK
+
+// The state of the window and of the game as the probe saw it.
+struct Seen {
+  int32_t full_screen = -1;
+  bool platform_full = false, menu_bar = false, saver = false, engine = false;
+  int x = 0, y = 0;
+  uint8_t busy = 0xFF, mode = 0xFF;
+  int32_t reason = -2, running = -1;
+  std::vector<Hook> hooks;
+};
+Seen g_seen;
+
+void Look() {
+  g_seen.full_screen = g_FullScreen;
+  g_seen.platform_full = plat::IsFullScreen();
+  g_seen.menu_bar = plat::HasMenuBar();
+  g_seen.saver = plat::IsScreenSaverEnabled();
+  g_seen.engine = g_Gfx != nullptr;
+  g_seen.x = plat::GetMainWindowPosition().x;
+  g_seen.y = plat::GetMainWindowPosition().y;
+  g_seen.busy = g_Busy;
+  g_seen.mode = g_GameMode;
+  g_seen.reason = g_WaitReason;
+  g_seen.running = g_Running;
+  g_seen.hooks = Hooks();
+}
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl::Reset();
+    hl::ResetWindow();
+    hl::ResetMessageBoxes();
+    plat::ResetMenus();
+    ResetShutdownState();
+    ResetWindowState();
+    g_SoundSetupDone = 0;
+    // Nothing installed by an earlier run may stand for this run's start-up.
+    g_ShellLinks = ShellLinks{};
+    g_ScriptRunLinks = ScriptRunLinks{};
+    g_RewindLinks = RewindLinks{};
+    g_DisplayRoutineLinks = DisplayRoutineLinks{};
+    g_BattleLinks = BattleLinks{};
+    g_DimLinks = DimLinks{};
+    g_FrameLinks = FrameLinks{};
+    g_actions.clear();
+    g_seen = Seen();
+    plat::SetWindowProc(kProbeWindow, ProbeProc);
+    old_cwd_ = plat::CurrentFolder();
+    char tmpl[] = "/tmp/game_run_test_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    plat::SetCurrentFolder(old_cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  void Write(const gamekit::StartupFixture& f) {
+    ASSERT_TRUE(gamekit::WriteStartupFixture(dir_, f));
+    ASSERT_EQ(plat::SetCurrentFolder(dir_), plat::FileError::kNone);
+    plat::ClearDirectoryCache();
+  }
+  // The close box at `at`, answered with Yes (the window is activated first, which enables the
+  // menu bar that the busy start-up left disabled).
+  static void CloseAt(uint64_t at) {
+    hl::Activate(at - 200, plat::kWaActive, false);
+    plat::Message m;
+    m.window = plat::kMainWindow;
+    m.id = plat::msg::kSysCommand;
+    m.wparam = plat::kScClose;
+    hl::ScheduleMessage(at, m);
+    hl::QueueMessageBoxAnswer(plat::kIdYes);
+  }
+  static int Run() { return WinMain(0, 0, "", 1); }
+
+  std::string dir_;
+  std::string old_cwd_;
+};
+
+TEST_F(GameRunTest, WindowedAndFullScreenStartsLeaveTheStateOfTheirKind) {
+  struct Case {
+    int32_t option;  // FULLSCREEN
+    bool full;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.option);
+    SetUp();
+    gamekit::StartupFixture f;
+    f.options.values[kOptFullScreen][0] = c.option;
+    Write(f);
+    At(1000, &Look);
+    CloseAt(2000);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(g_seen.full_screen, c.full ? 1 : 0);
+    EXPECT_EQ(g_seen.platform_full, c.full);
+    EXPECT_EQ(g_seen.menu_bar, !c.full);
+    EXPECT_EQ(g_seen.saver, !c.full) << "full screen turns the screen saver off";
+    if (!c.full) {
+      EXPECT_EQ(g_seen.x, 120);  // POSITION
+      EXPECT_EQ(g_seen.y, 80);
+    }
+    // The scenario ran and stopped; the game waits for a click.
+    EXPECT_TRUE(g_seen.engine);
+    EXPECT_EQ(g_seen.busy, 0);
+    EXPECT_EQ(g_seen.mode, GameMode::kReading);
+    EXPECT_EQ(g_seen.reason, WaitReason::kClickWait);
+    EXPECT_EQ(g_seen.running, 1);
+    EXPECT_TRUE(plat::IsScreenSaverEnabled()) << "back on at the exit";
+    TearDown();
+  }
+}
+
+TEST_F(GameRunTest, EveryHookWhoseOwnerIsInTheTreeIsInstalled) {
+  gamekit::StartupFixture f;
+  Write(f);
+  At(1000, &Look);
+  CloseAt(2000);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(g_seen.hooks.empty()) << "the probe ran";
+  for (const Hook& h : g_seen.hooks) {
+    if (h.owner_landed) {
+      EXPECT_TRUE(h.set) << h.name << " is not installed";
+    }
+  }
+}
+
+}  // namespace
