@@ -41,10 +41,12 @@ inline uint32_t Rgb(const gamekit::Image& image, int x, int y) {
   return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-class SceneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The engine and its game folder, for fixtures that bring their own platform set-up.
+class SceneHarness {
+ public:
+  void StartScene() {
     folder_ = gfxtest::MakeGameFolder();
+    ASSERT_FALSE(folder_.empty());
     gfxtest::SetGameGlobals(folder_);
     std::snprintf(g_InstallDir, sizeof(g_InstallDir), ".\\");
     ASSERT_TRUE(gamekit::WriteDummyPictures(folder_));
@@ -64,7 +66,7 @@ class SceneTest : public ::testing::Test {
     Calls().clear();
     g_SceneCallHook = [](const SceneCall& c) { Calls().push_back(c); };
   }
-  void TearDown() override {
+  void StopScene() {
     g_SceneCallHook = nullptr;
     g_DisplayRoutineLinks = DisplayRoutineLinks{};
     g_Gfx = nullptr;
@@ -98,6 +100,12 @@ class SceneTest : public ::testing::Test {
 
   std::string folder_;
   std::unique_ptr<GfxEngine> engine_;
+};
+
+class SceneTest : public ::testing::Test, public SceneHarness {
+ protected:
+  void SetUp() override { StartScene(); }
+  void TearDown() override { StopScene(); }
 };
 
 }  // namespace scenetest
