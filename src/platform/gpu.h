@@ -79,6 +79,10 @@ struct GpuLockedRect {
 // The zeros are written only when something reads or locks the texture: a picture that fills its
 // image area through LockImage leaves the rest to be cleared at the first other access, and the
 // draws never read it.
+//
+// Each Unlock classifies the rows it covered, for the draws: a row's texels outside [lo, hi) are
+// fully transparent and are never read; inside, [olo, ohi) is its longest fully opaque run
+// (copied, not blended); the rest is blended.
 class GpuTexture {
  public:
   GpuTexture(const GpuTexture&) = delete;
@@ -110,11 +114,20 @@ class GpuTexture {
   GpuTexture(int width, int height, std::unique_ptr<uint32_t[]> pixels);
   // Writes the zeros of the part nothing has written yet.
   void ClearUnwritten() const;
+  // Classifies rows [top, bottom) (see above), reading only written texels.
+  void ClassifyRows(int top, int bottom);
+
+  struct RowSpan {
+    uint16_t lo = 0, hi = 0;    // texels outside are transparent (lo == hi: the whole row)
+    uint16_t olo = 0, ohi = 0;  // the longest opaque run inside (empty when olo == ohi)
+  };
 
   int width_;
   int height_;
   std::unique_ptr<uint32_t[]> pixels_;
   bool locked_ = false;
+  int lock_top_ = 0, lock_bottom_ = 0;  // the rows of the open lock
+  std::unique_ptr<RowSpan[]> spans_;    // one per row
   // While set, only the top-left written_w_ x written_h_ holds written texels; the rest of the
   // memory is unset and reads as zero.
   mutable bool unwritten_ = true;

@@ -39,9 +39,9 @@ inline uint32_t BlendPixel(uint32_t s, uint32_t d) {
 }
 
 #if defined(__SSE2__)
-// x / 255 for 16-bit lanes holding 0..65152: (x + 1 + (x >> 8)) >> 8.
+// x / 255 for 16-bit lanes (exact for every 16-bit x): (x * 0x8081) >> 23.
 inline __m128i Div255(__m128i x) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Two pixels in 16-bit lanes: (s * a + d * (255 - a) + 127) / 255 with a each pixel's alpha.
@@ -102,15 +102,33 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
 #if defined(GPU_HAVE_AVX2_KERNEL)
 // The same kernel 8 pixels at a time, for processors with AVX2 (chosen once, per row).
 __attribute__((target("avx2"))) inline __m256i Div255x8(__m256i x) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 __attribute__((target("avx2"))) inline __m256i BlendLanesx8(__m256i s, __m256i d) {
-  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  // Each pixel's alpha lane into all four of its lanes.
+  const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  __m256i a = _mm256_shuffle_epi8(s, spread);
   __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
   __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
                                _mm256_set1_epi16(127));
   return Div255x8(x);
+}
+
+// Eight texels modulated (kModulate) and blended over eight back-buffer pixels.
+template <bool kModulate>
+__attribute__((target("avx2"))) inline __m256i BlendGroupx8(__m256i s, __m256i d, __m256i m) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i slo = _mm256_unpacklo_epi8(s, zero);
+  __m256i shi = _mm256_unpackhi_epi8(s, zero);
+  if (kModulate) {
+    slo = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(slo, m), _mm256_set1_epi16(127)));
+    shi = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(shi, m), _mm256_set1_epi16(127)));
+  }
+  __m256i lo = BlendLanesx8(slo, _mm256_unpacklo_epi8(d, zero));
+  __m256i hi = BlendLanesx8(shi, _mm256_unpackhi_epi8(d, zero));
+  return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kAlphaMask)));
 }
 
 template <bool kModulate>
@@ -124,23 +142,28 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
     __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     __m256i sa = _mm256_and_si256(s, amask);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
-    __m256i slo = _mm256_unpacklo_epi8(s, zero);
-    __m256i shi = _mm256_unpackhi_epi8(s, zero);
-    if (kModulate) {
-      slo = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(slo, m), _mm256_set1_epi16(127)));
-      shi = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(shi, m), _mm256_set1_epi16(127)));
-    }
     if ((!kModulate || opaque_colour) && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
-      if (kModulate) s = _mm256_or_si256(_mm256_packus_epi16(slo, shi), amask);
+      if (kModulate) {
+        // An opaque texel stays opaque under an opaque colour: modulated, not blended.
+        __m256i lo = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), m),
+                                               _mm256_set1_epi16(127)));
+        __m256i hi = Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), m),
+                                               _mm256_set1_epi16(127)));
+        s = _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask);
+      }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
       continue;
     }
     __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i lo = BlendLanesx8(slo, _mm256_unpacklo_epi8(d, zero));
-    __m256i hi = BlendLanesx8(shi, _mm256_unpackhi_epi8(d, zero));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), BlendGroupx8<kModulate>(s, d, m));
   }
-  if (i < n) BlendRow<kModulate>(dst + i, src + i, n - i, colour);
+  if (i < n) {
+    // The last one to seven pixels through masked loads and stores.
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, BlendGroupx8<kModulate>(s, d, m));
+  }
 }
 
 bool g_use_avx2 = __builtin_cpu_supports("avx2");
@@ -197,6 +220,7 @@ bool GpuSetWideBlendKernels(bool enabled) {
 // [cl, cr) x [ct, cb). tex nullptr: every texel is white.
 struct GpuDevice::RectDraw {
   const uint32_t* tex;
+  const GpuTexture::RowSpan* spans;  // the texture's rows (with tex)
   int tex_width;
   double x0, y0, x1, y1;
   double u0, du, v0, dv;
@@ -233,16 +257,36 @@ void GpuDevice::DrawRect(const RectDraw& d) {
     std::fill_n(row_texels_.get(), n, kGpuWhite);
   }
   const int count = px1 - px0;
+  // At vertical scale 1 the texel row steps by one per pixel row (adding whole numbers to the
+  // mapped centre is exact), so only the first needs the floor.
+  const bool unit_rows = d.dv == 1.0;
+  const double first_row = std::floor(d.v0 + (py0 + 0.5 - d.y0));
 
   for (int py = py0; py < py1; ++py) {
     uint32_t* dst = back_.get() + static_cast<size_t>(py) * width_ + px0;
     const uint32_t* src = row_texels_.get();
     if (d.tex != nullptr) {
-      int row = ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
+      const int row = unit_rows ? ClampTexel(first_row + (py - py0), d.ct, d.cb)
+                                : ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
       const uint32_t* tex_row = d.tex + static_cast<size_t>(row) * d.tex_width;
+      const GpuTexture::RowSpan& span = d.spans[row];
       if (contiguous) {
-        src = tex_row + first_col;
-      } else {
+        // Only the row's texels that are not transparent; its opaque run is a copy.
+        const int a = std::max<int>(span.lo, first_col);
+        const int b = std::min<int>(span.hi, first_col + count);
+        if (a >= b) continue;
+        const int oa = std::max<int>(span.olo, a), ob = std::min<int>(span.ohi, b);
+        if (d.colour == kGpuWhite && oa < ob) {
+          BlendRowAny(dst + (a - first_col), tex_row + a, oa - a, d.colour);
+          std::memcpy(dst + (oa - first_col), tex_row + oa, static_cast<size_t>(ob - oa) * 4);
+          BlendRowAny(dst + (ob - first_col), tex_row + ob, b - ob, d.colour);
+        } else {
+          BlendRowAny(dst + (a - first_col), tex_row + a, b - a, d.colour);
+        }
+        continue;
+      }
+      if (span.lo == span.hi) continue;  // a transparent row changes nothing
+      {
         uint32_t* gathered = row_texels_.get();
         for (int i = 0; i < count; ++i) gathered[i] = tex_row[column_map_[i]];
       }
@@ -279,7 +323,10 @@ GpuStatus GpuDevice::DrawSprite(const GpuTexture& tex, const GpuRect* src, float
     return GpuStatus::Ok;
   }
   RectDraw d{};
-  d.tex = tex.Pixels();
+  // Draws at scale 1 read only classified texels; the others may read any texel of the source.
+  if (scale_x != 1.0f) tex.ClearUnwritten();
+  d.tex = tex.pixels_.get();
+  d.spans = tex.spans_.get();
   d.tex_width = tex.Width();
   d.x0 = x;
   d.y0 = y;
@@ -309,7 +356,7 @@ GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]
   if ((colour >> 24) == 0) return GpuStatus::Ok;
   const int tw = tex ? tex->Width() : 1;
   const int th = tex ? tex->Height() : 1;
-  const uint32_t* texels = tex ? tex->Pixels() : nullptr;
+  const uint32_t* texels = tex ? tex->Pixels() : nullptr;  // every texel written
 
   // An axis-aligned rectangle whose u depends on x alone and v on y alone.
   float minx = vertices[0].x, maxx = minx, miny = vertices[0].y, maxy = miny;
@@ -338,6 +385,7 @@ GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]
     if (rect) {
       RectDraw d{};
       d.tex = texels;
+      d.spans = tex ? tex->spans_.get() : nullptr;
       d.tex_width = tw;
       d.x0 = minx;
       d.y0 = miny;

@@ -3,6 +3,10 @@
 #include <bit>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gpu.h"
 
 static_assert(std::endian::native == std::endian::little, "pixels are read as 0xAARRGGBB words");
@@ -27,7 +31,82 @@ bool GpuTextureSize(int image_width, int image_height, int* tex_width, int* tex_
 }
 
 GpuTexture::GpuTexture(int width, int height, std::unique_ptr<uint32_t[]> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels)) {}
+    : width_(width), height_(height), pixels_(std::move(pixels)), spans_(new RowSpan[height]) {}
+
+namespace {
+
+constexpr uint32_t kAlpha = 0xFF000000u;
+
+#if defined(__SSE2__)
+// Bit i of the results: texel i of the four is transparent / opaque.
+inline void Classify4(const uint32_t* p, int* clear, int* opaque) {
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                  _mm_set1_epi32(static_cast<int>(kAlpha)));
+  *clear = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())));
+  *opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(static_cast<int>(kAlpha)))));
+}
+#endif
+
+}  // namespace
+
+void GpuTexture::ClassifyRows(int top, int bottom) {
+  // Unwritten texels are transparent and are not read.
+  const int w = unwritten_ ? written_w_ : width_;
+  const int h = unwritten_ ? written_h_ : height_;
+  for (int y = top; y < bottom; ++y) {
+    RowSpan span;
+    if (y < h) {
+      const uint32_t* row = pixels_.get() + static_cast<size_t>(y) * width_;
+      int lo = 0, hi = w;
+#if defined(__SSE2__)
+      int clear, opaque;
+      while (lo + 4 <= w && (Classify4(row + lo, &clear, &opaque), clear == 0xF)) lo += 4;
+#endif
+      while (lo < w && (row[lo] & kAlpha) == 0) ++lo;
+#if defined(__SSE2__)
+      while (hi - 4 >= lo && (Classify4(row + hi - 4, &clear, &opaque), clear == 0xF)) hi -= 4;
+#endif
+      while (hi > lo && (row[hi - 1] & kAlpha) == 0) --hi;
+      // The longest opaque run in [lo, hi).
+      int best_lo = 0, best_len = 0, run_lo = lo;
+      int x = lo;
+      auto close_run = [&](int end) {
+        if (end - run_lo > best_len) {
+          best_len = end - run_lo;
+          best_lo = run_lo;
+        }
+      };
+      while (x < hi) {
+#if defined(__SSE2__)
+        if ((x & 3) == 0 && x + 4 <= hi) {
+          Classify4(row + x, &clear, &opaque);
+          if (opaque == 0xF) {
+            x += 4;
+            continue;
+          }
+          if (opaque == 0) {
+            close_run(x);
+            x += 4;
+            run_lo = x;
+            continue;
+          }
+        }
+#endif
+        if ((row[x] & kAlpha) != kAlpha) {
+          close_run(x);
+          run_lo = x + 1;
+        }
+        ++x;
+      }
+      close_run(hi);
+      span.lo = static_cast<uint16_t>(lo);
+      span.hi = static_cast<uint16_t>(hi);
+      span.olo = static_cast<uint16_t>(best_lo);
+      span.ohi = static_cast<uint16_t>(best_lo + best_len);
+    }
+    spans_[y] = span;
+  }
+}
 
 void GpuTexture::ClearUnwritten() const {
   if (!unwritten_) return;
@@ -51,6 +130,8 @@ GpuStatus GpuTexture::LockImage(int image_width, int image_height, GpuLockedRect
     locked_ = true;
     out->pitch = Pitch();
     out->bits = reinterpret_cast<uint8_t*>(pixels_.get());
+    lock_top_ = 0;
+    lock_bottom_ = height_;
     return GpuStatus::Ok;
   }
   return Lock(nullptr, out);
@@ -65,6 +146,8 @@ GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
   }
   ClearUnwritten();
   locked_ = true;
+  lock_top_ = r.top;
+  lock_bottom_ = r.bottom;
   out->pitch = Pitch();
   out->bits = reinterpret_cast<uint8_t*>(pixels_.get() + static_cast<size_t>(r.top) * width_ + r.left);
   return GpuStatus::Ok;
@@ -73,6 +156,7 @@ GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
 GpuStatus GpuTexture::Unlock() {
   if (!locked_) return GpuStatus::InvalidCall;
   locked_ = false;
+  ClassifyRows(lock_top_, lock_bottom_);
   return GpuStatus::Ok;
 }
 
@@ -85,12 +169,14 @@ std::unique_ptr<GpuTexture> GpuDevice::CreateTexture(int image_width, int image_
   }
   // Left unset: the zeros are written when the texture is first read or locked (ClearUnwritten).
   std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[static_cast<size_t>(w) * h]);
-  if (!pixels) {
+  std::unique_ptr<GpuTexture> tex;
+  if (pixels) tex.reset(new (std::nothrow) GpuTexture(w, h, std::move(pixels)));
+  if (!tex) {
     if (status) *status = GpuStatus::OutOfMemory;
     return nullptr;
   }
   if (status) *status = GpuStatus::Ok;
-  return std::unique_ptr<GpuTexture>(new GpuTexture(w, h, std::move(pixels)));
+  return tex;
 }
 
 }  // namespace plat

@@ -181,6 +181,102 @@ TEST_P(GpuKernels, MatchTheDefinedArithmeticEverywhere) {
   }
 }
 
+// Rows of every kind (transparent, opaque, translucent, with holes and stray texels, runs
+// shorter and longer than a kernel's step) drawn whole, through source rectangles, clipped at the
+// edges, scaled, under several colours, and again after part of the texture is rewritten: every
+// pixel as the per-pixel model says.
+TEST_P(GpuKernels, RowsOfEveryKindDrawAsTheModelSays) {
+  std::mt19937 rng(11);
+  auto texel = [&rng](int kind) -> uint32_t {
+    const uint32_t c = rng() & 0x00FFFFFFu;
+    switch (kind) {
+      case 0: return c;                // transparent (colour bits set all the same)
+      case 1: return c | 0xFF000000u;  // opaque
+      default: return c | (1 + rng() % 254) << 24;
+    }
+  };
+  auto tex = dev_->CreateTexture(40, 12);  // 64 x 16
+  auto fill_rows = [&](int top, int bottom) {
+    GpuRect r{0, top, tex->Width(), bottom};
+    GpuLockedRect lr;
+    ASSERT_EQ(tex->Lock(&r, &lr), GpuStatus::Ok);
+    for (int y = top; y < bottom; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(lr.bits + (y - top) * lr.pitch);
+      int x = 0;
+      while (x < tex->Width()) {
+        const int kind = y == 0 ? 0 : y == 1 ? 1 : static_cast<int>(rng() % 3);
+        const int run = 1 + static_cast<int>(rng() % (y % 2 ? 3 : 19));
+        for (int k = 0; k < run && x < tex->Width(); ++k) row[x++] = texel(kind);
+      }
+    }
+    ASSERT_EQ(tex->Unlock(), GpuStatus::Ok);
+  };
+  fill_rows(0, tex->Height());
+  struct Draw {
+    GpuRect src;
+    float x, y, sy;
+  };
+  const Draw draws[] = {{{0, 0, 64, 16}, 0, 0, 1},    {{0, 0, 64, 16}, -13, 5, 1},
+                        {{0, 0, 64, 16}, 17, -3, 1},  {{5, 2, 38, 15}, 9, 20, 1},
+                        {{3, 0, 61, 16}, 30.5f, 2, 1}, {{0, 0, 64, 16}, 2, 1, 2.5f},
+                        {{7, 1, 50, 9}, -2, 30, 2}};
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) fill_rows(3, 9);  // rewritten rows are classified anew
+    for (uint32_t colour : {kGpuWhite, 0xFF8090A0u, 0x80FFFFFFu}) {
+      for (const Draw& d : draws) {
+        for (int i = 0; i < kW * kH; ++i) {
+          reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(dev_->BackBufferBits()))[i] = rng() | 0xFF000000u;
+        }
+        std::vector<uint32_t> before(kW * kH);
+        for (int i = 0; i < kW * kH; ++i) before[i] = Px(i % kW, i / kW);
+        ASSERT_EQ(dev_->DrawSprite(*tex, &d.src, d.x, d.y, colour, 1.0f, d.sy), GpuStatus::Ok);
+        for (int py = 0; py < kH; ++py) {
+          for (int px = 0; px < kW; ++px) {
+            uint32_t want = before[py * kW + px];
+            const double u = px + 0.5 - d.x, v = (py + 0.5 - d.y) / d.sy;
+            if (u >= 0 && u < d.src.Width() && v >= 0 && v < d.src.Height()) {
+              const int tx = d.src.left + static_cast<int>(u), ty = d.src.top + static_cast<int>(v);
+              want = RefBlend(RefModulate(tex->Pixels()[ty * tex->Width() + tx], colour), want);
+            }
+            ASSERT_EQ(Px(px, py), want) << "pass " << pass << " colour " << std::hex << colour
+                                        << std::dec << " draw at " << d.x << "," << d.y
+                                        << " pixel " << px << "," << py;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A picture written through an image lock draws as the same picture written into a cleared
+// texture, at scale 1, scaled and as a quad: the unwritten part is transparent.
+TEST_F(GpuDraw, PictureThroughAnImageLockDrawsAsAClearedOne) {
+  auto fresh = [&](bool image_lock) {
+    auto tex = dev_->CreateTexture(20, 10);  // 32 x 16
+    GpuLockedRect lr;
+    EXPECT_EQ(image_lock ? tex->LockImage(20, 10, &lr) : tex->Lock(nullptr, &lr), GpuStatus::Ok);
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        reinterpret_cast<uint32_t*>(lr.bits + y * lr.pitch)[x] = (x + y) % 3 ? 0xFF204060u + x : 0x80FFFFFFu;
+      }
+    }
+    tex->Unlock();
+    return tex;
+  };
+  std::vector<uint32_t> frames[2];
+  for (int k = 0; k < 2; ++k) {
+    auto tex = fresh(k == 1);
+    dev_->Clear(0xFF336699u);
+    dev_->DrawSprite(*tex, nullptr, 3, 2);
+    dev_->DrawSprite(*tex, nullptr, 30, 20, kGpuWhite, 1.5f, 1.5f);
+    const GpuVertex quad[4] = {{5, 30, 0, 1, kGpuWhite, 0, 0}, {45, 30, 0, 1, kGpuWhite, 1, 0},
+                               {5, 46, 0, 1, kGpuWhite, 0, 1}, {45, 44, 0, 1, kGpuWhite, 1, 1}};
+    dev_->DrawQuad(tex.get(), quad);
+    for (int i = 0; i < kW * kH; ++i) frames[k].push_back(Px(i % kW, i / kW));
+  }
+  EXPECT_EQ(frames[0], frames[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, GpuKernels, ::testing::Values(true, false));
 
 TEST_F(GpuDraw, SourceRectangleLandsAtThePosition) {
