@@ -1,16 +1,22 @@
-// Random bytes as a scenario image, run through the interpreter headless. Every command is
-// counted and the run is cut after a bound, so scenarios that jump in circles end too.
+// Random bytes as a scenario image, run through the interpreter headless over a graphics engine
+// (pictures that are not there load as empty ones), so the picture commands reach the engine.
+// Every command is counted and the run is cut after a bound, so scenarios that jump in circles
+// end too.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "graphics/gfx_engine.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "save/options.h"
+#include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/wait_timer.h"
+#include "shell/wndproc.h"
 
 __attribute__((weak)) uint8_t g_CgViewerResult = 0;
 __attribute__((weak)) int32_t g_OptAutoMCur = 0;
@@ -30,6 +36,9 @@ CmdResult Counted() {
 void Init() {
   plat::headless::Reset();
   if (!plat::MainWindowExists()) plat::CreateMainWindow("fuzz", 800, 600, 0, 0);
+  g_ScreenWidth = 800;
+  g_ScreenHeight = 600;
+  CreateGfxEngine();
 }
 
 }  // namespace
@@ -55,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_GameMode = GameMode::kReading;
   g_Busy = 0;
   g_steps = 0;
+  g_EffectSpeed = 100;
+  g_WindowActive = 1;
+  g_ForceRedraw = 0;
+  ResetSceneRecords();
   for (int call = 0; call < kCallBound && g_steps <= kStepBound; ++call) {
     ScriptRun(9);
     SetWaitTimer(1, 0, 0);
