@@ -4,7 +4,9 @@
 // data_end_ the end of the last data written, written_end_ how far the ring was (re)written. The
 // ring never holds more than one lap ahead of played_, so a write never lands on bytes the mixer
 // has yet to read; what lies between the play cursor and the write cursor may already be in the
-// device, so data after a gap starts one margin past the cursor.
+// device, so data after a gap starts at the write cursor. Data queued while the data before it
+// still reaches the write cursor follows it without a gap, however the callback thread and the
+// writer interleave.
 #include "platform/waveout.h"
 
 #include <algorithm>
@@ -187,10 +189,12 @@ void WaveOutDevice::WriteRing(uint64_t pos, const uint8_t* src, uint32_t n) {
 
 void WaveOutDevice::ServiceLocked(std::vector<WaveHeader*>* done) {
   uint32_t play = 0, write = 0;
+  uint64_t committed = played_;  // stream position up to which the device may have read
   if (running_) {
     ring_->GetCurrentPosition(&play, &write);
     played_ += (play + ring_size_ - last_cursor_) % ring_size_;
     last_cursor_ = play;
+    committed = played_ + (write + ring_size_ - play) % ring_size_;
   }
   const uint64_t room_end = played_ + ring_size_;
   for (Entry& e : queue_) {
@@ -201,8 +205,7 @@ void WaveOutDevice::ServiceLocked(std::vector<WaveHeader*>* done) {
       e.placed = true;
       continue;
     }
-    const uint64_t floor = played_ + (running_ ? margin_ : 0);
-    if (e.written == 0 && data_end_ < floor) data_end_ = floor;
+    if (e.written == 0 && data_end_ < committed) data_end_ = committed;
     if (data_end_ >= room_end) break;
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(len - e.written, room_end - data_end_));
     WriteRing(data_end_, EntryData(e) + e.written, n);

@@ -7,8 +7,10 @@
 // the next buffer).
 //
 // The contract the players rely on:
-//  - Write queues a prepared buffer; buffers play back to back in the order written. A buffer of
-//    length 0 completes as soon as every buffer before it has.
+//  - Write queues a prepared buffer; buffers play back to back in the order written, without a
+//    gap as long as what is queued before reaches past one mixing period from the play cursor
+//    (a buffer written after the device ran dry starts one period ahead). A buffer of length 0
+//    completes as soon as every buffer before it has.
 //  - kWomDone comes once per buffer, after its last byte has been mixed, on the device's callback
 //    thread, with kWaveHdrDone set and kWaveHdrInQueue cleared. The callback may Write the next
 //    buffer; it must not Reset or Close the device.
@@ -102,7 +104,7 @@ class WaveOutDevice {
   PcmFormat ring_format_;
   std::shared_ptr<SoundBuffer> ring_;
   uint32_t ring_size_ = 0;
-  uint32_t margin_ = 0;  // bytes ahead of the play cursor that may already be in the device
+  uint32_t margin_ = 0;  // bytes of one segment of the ring (the callback thread wakes at each)
   static constexpr int kSegments = 4;
   std::shared_ptr<Event> marks_[kSegments];
   Event kick_;

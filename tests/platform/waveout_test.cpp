@@ -235,25 +235,33 @@ TEST_F(WaveOutTest, AdpcmIsDecodedAcrossBuffersThatSplitItsBlocks) {
   size_t used = 0;
   ref.resize(wav.Adpcm().Convert(data.data(), data.size(), ref.data(), ref.size(), true, &used));
 
-  auto dev = WaveOutDevice::Open(wav.Format(), OnDone, reinterpret_cast<uintptr_t>(&rec));
-  ASSERT_NE(dev, nullptr);
-  EXPECT_EQ(dev->RingFormat(), (PcmFormat{22050, 16, 1}));
-  const uint32_t cut = 700;  // inside the second block
-  WaveHeader h1{data.data(), cut, 0, 1};
-  WaveHeader h2{data.data() + cut, static_cast<uint32_t>(data.size() - cut), 0, 2};
-  dev->Prepare(&h1);
-  dev->Prepare(&h2);
-  dev->Write(&h1);
-  dev->Write(&h2);
-  Sleep(1000);
-  EXPECT_EQ(rec.Take().size(), 2u);
-  const auto out = TakeAudioCapture();
-  const size_t frames = ref.size() / 2;
-  ASSERT_GE(out.size(), frames * 4);
-  for (size_t i = 0; i < frames; ++i) {
-    int16_t want;
-    std::memcpy(&want, ref.data() + i * 2, 2);
-    ASSERT_EQ(out[i * 4], want) << "frame " << i;  // every second output frame is a source frame
+  // The second buffer is written before the callback thread has looked at the first, and after it
+  // has started the ring with it: the sound follows on without a gap either way.
+  for (const bool started_between : {false, true}) {
+    SCOPED_TRACE(started_between ? "ring started between the writes" : "both queued at once");
+    Recorder r;
+    auto dev = WaveOutDevice::Open(wav.Format(), OnDone, reinterpret_cast<uintptr_t>(&r));
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->RingFormat(), (PcmFormat{22050, 16, 1}));
+    const uint32_t cut = 700;  // inside the second block
+    WaveHeader h1{data.data(), cut, 0, 1};
+    WaveHeader h2{data.data() + cut, static_cast<uint32_t>(data.size() - cut), 0, 2};
+    dev->Prepare(&h1);
+    dev->Prepare(&h2);
+    TakeAudioCapture();
+    dev->Write(&h1);
+    if (started_between) Sleep(0);  // lets the callback thread run; the clock stays
+    dev->Write(&h2);
+    Sleep(1000);
+    EXPECT_EQ(r.Take().size(), 2u);
+    const auto out = TakeAudioCapture();
+    const size_t frames = ref.size() / 2;
+    ASSERT_GE(out.size(), frames * 4);
+    for (size_t i = 0; i < frames; ++i) {
+      int16_t want;
+      std::memcpy(&want, ref.data() + i * 2, 2);
+      ASSERT_EQ(out[i * 4], want) << "frame " << i;  // every second output frame is a source frame
+    }
   }
 }
 
