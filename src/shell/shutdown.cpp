@@ -79,6 +79,7 @@ void ReleaseSubsystems() {
   if (GfxExists()) GfxDelete();
   ReleaseVoicePlayer();
   ReleaseSoundDevice();
+  ReleaseWavePlayers();
 }
 
 void QuitApp(int exit_code) {

@@ -9,7 +9,13 @@ bool VoicePlayerRunning();
 void StopVoicePlayer();              // DirVSnd::Stop
 // Each stops its objects, pumps messages while a worker still runs and deletes them; the
 // pointers are cleared, so a second call does nothing. The channels go before the graphics engine,
-// the voice player after it, the device last.
+// the voice player after it, the device next, the waveOut players last. The wait for a worker is
+// bounded (a few seconds of clock time, reported on stderr): a player whose worker did not end is
+// kept, not deleted, and the release goes on.
 void ReleaseSoundChannels();
 void ReleaseVoicePlayer();
 void ReleaseSoundDevice();           // the primary buffer with the device
+void ReleaseWavePlayers();           // closes g_WaveSe, g_WaveBgm and g_WaveVoice
+// The players kept by a release because their worker still ran; those that have ended since are
+// deleted first.
+int SoundPlayersLeftRunning();

@@ -46,15 +46,9 @@ DirSnd::DirSnd(SndDevice* device, plat::WindowHandle window, int channel)
 DirSnd::~DirSnd() {
   m_stopping = false;
   Stop(0);
-  // Stop returns early only without a buffer; a worker then still ends on its stop message.
-  if (m_thread.Running() || m_threadId.load()) {
-    m_stopRequested = true;
-    for (;;) {
-      plat::PostThreadMessage(m_thread.Id(), plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 0);
-      if (m_thread.Join(1)) break;
-    }
-    m_threadId = 0;
-  }
+  // Stop returns early without a buffer; a worker then still ends on its stop message. (The
+  // shell never deletes a channel whose worker did not end: the members below are its own.)
+  EndWorker(0);
   CloseEvents();
   CloseOgg();
   CloseAcm();
@@ -118,6 +112,6 @@ int DirSnd::OpenLoopFile() {
 void DirSnd::Stop(int /*tag*/) {
   if (!HaltWorker()) return;
   CloseEvents();
-  CloseOgg();
+  if (!WorkerRunning()) CloseOgg();  // a worker that did not end still decodes from it
   m_stopping = false;
 }

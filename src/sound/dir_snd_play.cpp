@@ -85,11 +85,10 @@ void DirSnd::LayCopies(uint8_t* half, uint32_t n) {
     }
     off = 0;
   }
-  while (n < kChannelHalfBytes && m_playsLeft > 0) {
+  while (n < kChannelHalfBytes && TakePlay()) {
     const uint32_t take = std::min(len, kChannelHalfBytes - n);
     std::memcpy(half + n, m_wkBuffer2.data(), take);
     n += take;
-    if (m_playsLeft != kPlaysEndless) --m_playsLeft;
     if (take < len) {
       off = take;
       break;

@@ -74,8 +74,8 @@ void DirSnd::FillFromWork(uint8_t* dst) {
     m_workPos += take;
     if (n == kChannelHalfBytes) break;
     if (m_srcEnd) {
-      if (m_playsLeft == 0 && !m_introLoop) break;
-      if (m_playsLeft > 0 && m_playsLeft != kPlaysEndless) --m_playsLeft;
+      // The intro goes on into its loop file even with no plays left.
+      if (!TakePlay() && !m_introLoop) break;
       m_srcEnd = 0;
       if (!RestartSource()) break;
     }
@@ -105,8 +105,7 @@ void DirSnd::FillPcmHalf(uint8_t* dst) {
       m_dataRead += static_cast<uint32_t>(got);
       continue;
     }
-    if (m_wav.IsOpen() && empty < 5 && m_playsLeft > 0) {
-      if (m_playsLeft != kPlaysEndless) --m_playsLeft;
+    if (m_wav.IsOpen() && empty < 5 && TakePlay()) {
       m_wav.RewindData();
       m_dataRead = 0;
       continue;
@@ -145,7 +144,16 @@ void DirSnd::StreamThread() {
     StepSoundFades();
     if (r == 2) PumpOwnQueue();
     if (m_stopMessage) break;
-    if (r == 0) break;  // the buffer stopped: by Stop, by the end of a one-shot, or by this worker
+    if (r == 0) {
+      // The buffer stopped: by Stop, by the end of a one-shot, or by this worker. A sound laid
+      // into memory once starts again while plays are left (the same music asked for again).
+      if (!m_streaming && m_workPos == kOneShot && !m_stopRequested && TakePlay()) {
+        buf->SetCurrentPosition(0);
+        buf->Play(false);
+        continue;
+      }
+      break;
+    }
     if (r == 1) {
       OnPosition(*buf);
     } else if (r != plat::kWaitTimeout) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/queue.h"
 #include "shell/waits.h"
 #include "sound/sound_lock.h"
@@ -15,12 +16,15 @@ DirVSnd::DirVSnd(SndDevice* device, plat::WindowHandle window, int channel)
     : StreamWorker(device, window, channel, /*format_silence=*/false) {
   if (g_DsState == 1 && !SetFormat(44, 2, 1)) return;  // no buffer: no list either
   m_wkBuffer.assign(kVoiceHalfBytes, 0);
-  ReadVoiceList("VOICE.LST", &m_list);
+  if (ReadVoiceList("VOICE.LST", &m_list) > 0) {
+    plat::MessageBox(VoiceListTooLongText().c_str(), "DirVSnd", plat::kMbOk);
+  }
   m_curArchive = -1;
 }
 
 DirVSnd::~DirVSnd() {
   Stop(0);
+  EndWorker(0);
   CloseEvents();
   CloseClip();
   DropBuffer();
@@ -139,6 +143,6 @@ int DirVSnd::Play(int archive, uint32_t offset, int plays, int32_t volume) {
 void DirVSnd::Stop(int /*tag*/) {
   if (!HaltWorker()) return;
   CloseEvents();
-  CloseClip();
+  if (!WorkerRunning()) CloseClip();  // a worker that did not end still reads the clip
   m_stopping = false;
 }

@@ -18,8 +18,7 @@ void DirVSnd::FillHalf(uint8_t* dst) {
     m_workPos += take;
     if (n == kVoiceHalfBytes) break;
     if (m_srcEnd) {
-      if (m_playsLeft == 0 || !m_vfOpen) break;
-      if (m_playsLeft != kPlaysEndless) --m_playsLeft;
+      if (!m_vfOpen || !TakePlay()) break;
       m_srcEnd = 0;
       if (ov_raw_seek(&m_vf, 0) != 0) break;
     }
@@ -46,8 +45,7 @@ void DirVSnd::VoiceThread() {
     if (m_stopMessage) break;
     if (r == 0) {
       // A clip in memory with plays left starts again, unless it was stopped.
-      if (!m_streaming && m_playsLeft > 0 && !m_stopRequested) {
-        if (m_playsLeft != kPlaysEndless) --m_playsLeft;
+      if (!m_streaming && !m_stopRequested && TakePlay()) {
         buf->SetCurrentPosition(0);
         buf->Play(false);
         continue;

@@ -17,4 +17,14 @@ void TakeBufferLock(const std::function<void()>& pump) {
   }
 }
 
+bool TakeBufferLockWithin(uint32_t max_ms, const std::function<void()>& pump) {
+  const uint32_t start = plat::NowMs();
+  while (!g_BufferLocked.TryAcquire()) {
+    if (plat::NowMs() - start >= max_ms) return false;
+    plat::Sleep(1);
+    if (pump) pump();
+  }
+  return true;
+}
+
 void ReleaseBufferLock() { g_BufferLocked.Release(); }

@@ -10,6 +10,7 @@
 // the copy keeps the buffer alive after the lock is released. Recursive; never held across a wait,
 // a pump or a join.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -21,4 +22,6 @@ std::recursive_mutex& SoundLock();
 
 // Takes g_BufferLocked, calling pump between tries (after each 1 ms sleep).
 void TakeBufferLock(const std::function<void()>& pump);
+// The same for at most max_ms of clock time; false (the flag not taken) when it stayed held.
+bool TakeBufferLockWithin(uint32_t max_ms, const std::function<void()>& pump);
 void ReleaseBufferLock();

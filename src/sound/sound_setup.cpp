@@ -65,8 +65,14 @@ class DirectSound final : public SoundBackend {
       g_SndChannel[channel]->Stop(0);
     }
   }
-  // The channel keeps no plays count that can be changed from outside: the music goes on as it is.
-  void SetPlaysLeft(int, int) override {}
+  void SetPlaysLeft(int channel, int plays) override {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    if (channel == 3) {
+      if (g_VoicePlayer != nullptr) g_VoicePlayer->SetPlaysLeft(plays);
+    } else if (channel >= 0 && channel < 3 && g_SndChannel[channel] != nullptr) {
+      g_SndChannel[channel]->SetPlaysLeft(plays);
+    }
+  }
   void SetVolume(int channel, int32_t centibels) override {
     if (auto b = Buffer(channel)) b->SetVolume(centibels);
   }

@@ -2,12 +2,14 @@
 // worker's queue, the end message and the waits on the play cursor.
 #include "sound/stream_worker.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
 #include "platform/clock.h"
 #include "platform/queue.h"
+#include "platform/system.h"
 #include "shell/waits.h"
 #include "sound/sound_lock.h"
 
@@ -58,14 +60,18 @@ bool StreamWorker::HaltWorker() {
   m_stopRequested = true;
   buf->SetVolume(-10000);
   if (buf->IsPlaying()) {
-    TakeBufferLock([] { PumpMessages(); });
-    uint8_t *p1, *p2;
-    uint32_t n1, n2;
-    if (buf->Lock(0, buf->Size(), &p1, &n1, &p2, &n2)) {
-      std::memset(p1, SilenceOf(*buf), n1);
-      buf->Unlock(p1, n1, p2, n2);
+    // The flag is held by a worker that does not let go: the buffer is muted and stopped anyway.
+    if (TakeBufferLockWithin(kWorkerStopWaitMs, [] { PumpMessages(); })) {
+      uint8_t *p1, *p2;
+      uint32_t n1, n2;
+      if (buf->Lock(0, buf->Size(), &p1, &n1, &p2, &n2)) {
+        std::memset(p1, SilenceOf(*buf), n1);
+        buf->Unlock(p1, n1, p2, n2);
+      }
+      ReleaseBufferLock();
+    } else {
+      Report("the sound buffers' lock flag stayed held");
     }
-    ReleaseBufferLock();
     const uint32_t start = plat::NowMs();
     while (plat::NowMs() - start < 51) {
       plat::Sleep(1);
@@ -79,16 +85,38 @@ bool StreamWorker::HaltWorker() {
     PumpMessages();
     plat::Sleep(1);
   }
-  if (m_threadId.load()) {
-    const uint32_t id = m_thread.Id();
-    plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
-    while (!m_thread.Join(1)) {
-      PumpMessages();
-      plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), 1);
-    }
-    m_threadId = 0;
-  }
+  EndWorker(1);
   return true;
+}
+
+bool StreamWorker::EndWorker(intptr_t lparam) {
+  if (m_thread.Join(0)) {
+    m_threadId = 0;
+    return true;
+  }
+  if (m_givenUp) return false;
+  m_stopRequested = true;
+  const uint32_t id = m_thread.Id();
+  const uint32_t start = plat::NowMs();
+  for (;;) {
+    plat::PostThreadMessage(id, plat::msg::kStopWorker, static_cast<uintptr_t>(m_channel), lparam);
+    if (m_thread.Join(1)) break;
+    if (plat::NowMs() - start >= kWorkerStopWaitMs) {
+      m_givenUp = true;
+      Report("its worker did not end");
+      return false;
+    }
+    PumpMessages();
+  }
+  m_threadId = 0;
+  return true;
+}
+
+void StreamWorker::Report(const char* what) const {
+  char line[160];
+  std::snprintf(line, sizeof line, "sound: channel %d: %s within %u ms; going on without it\n", m_channel, what,
+                kWorkerStopWaitMs);
+  plat::DebugOutput(line);
 }
 
 void StreamWorker::WaitBufferLock() {
@@ -96,6 +124,15 @@ void StreamWorker::WaitBufferLock() {
     TakeBufferLock([this] { PumpOwnQueue(); });
   } else {
     TakeBufferLock([] { PumpMessages(); });
+  }
+}
+
+bool StreamWorker::TakePlay() {
+  int32_t left = m_playsLeft.load();
+  for (;;) {
+    if (left <= 0) return false;
+    if (left == kPlaysEndless) return true;
+    if (m_playsLeft.compare_exchange_weak(left, left - 1)) return true;
   }
 }
 
@@ -150,6 +187,7 @@ bool StreamWorker::SetNotices(plat::SoundBuffer& buf, bool halves, uint32_t leng
 
 bool StreamWorker::StartWorker(std::function<void()> body) {
   if (!m_thread.Start(std::move(body))) return false;
+  m_givenUp = false;
   m_threadId = m_thread.Id();
   return true;
 }

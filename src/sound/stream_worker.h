@@ -6,6 +6,10 @@
 // buffer alive. The worker's queue carries plat::msg::kStopWorker; the worker pumps it while it
 // waits and notes the stop in m_stopMessage.
 //
+// Stopping waits for the worker for at most kWorkerStopWaitMs of clock time (virtual in headless
+// mode). A worker that has not ended by then is reported on stderr and keeps running: its object
+// keeps its source and must not be deleted while WorkerRunning() (the shell's release keeps it).
+//
 // Not used on its own: DirSnd and DirVSnd build on it and own the plays, the sources and Stop.
 #pragma once
 #include <atomic>
@@ -17,6 +21,8 @@
 #include "platform/message.h"
 #include "platform/sync.h"
 #include "sound/snd_device.h"
+
+constexpr uint32_t kWorkerStopWaitMs = 3000;
 
 class StreamWorker {
  public:
@@ -30,6 +36,14 @@ class StreamWorker {
   std::shared_ptr<plat::SoundBuffer> Buffer() const;
   bool HasBuffer() const { return Buffer() != nullptr; }
   bool WorkerRunning() const { return m_thread.Running(); }
+  // The sound playing now goes on with plays plays left after the current one (255 endless).
+  // Any thread; the worker takes its plays atomically, so the new count is never lost.
+  void SetPlaysLeft(int32_t plays) { m_playsLeft.store(plays); }
+  int32_t PlaysLeft() const { return m_playsLeft.load(); }
+  // Posts the stop message (lparam) to the worker until it has ended, the window messages pumped
+  // meanwhile, for at most kWorkerStopWaitMs; at once when an earlier call gave up on this worker.
+  // True when no worker runs any more; otherwise the worker is reported on stderr (once).
+  bool EndWorker(intptr_t lparam);
 
  protected:
   // format_silence: silence is the buffer format's (0x80 for 8-bit samples); otherwise 0.
@@ -45,9 +59,9 @@ class StreamWorker {
   void DropBuffer();
 
   // The first part of Stop: silences the buffer, gives the device 51 ms to play the silence,
-  // stops the buffer and ends the worker (posting it the stop message until it has ended, the
-  // window messages pumped meanwhile). False, having done nothing, for a nested Stop or without
-  // a buffer; otherwise m_stopping is left set, for the caller to clear once its source is closed.
+  // stops the buffer and ends the worker (EndWorker). False, having done nothing, for a nested
+  // Stop or without a buffer; otherwise m_stopping is left set, for the caller to clear once its
+  // source is closed (only when the worker has ended: WorkerRunning()).
   bool HaltWorker();
 
   // Fresh stop and position events, notified by buf: the position event at the start of each
@@ -66,10 +80,15 @@ class StreamWorker {
   // ended; the notice after the silent half stops the buffer.
   void RefillHalf(plat::SoundBuffer& buf, uint32_t half_bytes, const std::function<void(uint8_t*)>& fill_half);
 
+  // One line on stderr: what did not happen within kWorkerStopWaitMs.
+  void Report(const char* what) const;
+
   uint8_t SilenceOf(const plat::SoundBuffer& buf) const { return m_formatSilence ? buf.SilenceByte() : 0; }
   uint8_t SilenceByte() const;
   void Silence(uint8_t* p, uint32_t n) const;
 
+  // Takes one of the plays left (none of an endless count). False when none was left.
+  bool TakePlay();
   // Takes the worker's queued messages; a stop message sets m_stopMessage.
   void PumpOwnQueue();
   // The end message of this play, unless a play is being set up or it went out already.
@@ -86,7 +105,7 @@ class StreamWorker {
   plat::Thread m_thread;
   std::atomic<uint32_t> m_threadId{0};
 
-  int32_t m_playsLeft = 0;
+  std::atomic<int32_t> m_playsLeft{0};  // plays still to start; 255 endless
   uint32_t m_streaming = 0;
   uint32_t m_half = 0;     // the half the next position notice refills: 1 the second, 0 the first
   int32_t m_endState = 0;  // -1 the source ended, 1 the last half is silent, 2 the buffer stopped
@@ -96,6 +115,7 @@ class StreamWorker {
   std::atomic<bool> m_stopRequested{false};  // the worker does not restart or refill
   std::atomic<bool> m_stopMessage{false};    // the worker took the stop message from its queue
   bool m_stopping = false;                   // Stop runs (a nested Stop returns at once)
+  bool m_givenUp = false;                    // EndWorker gave up on the running worker
 
   SndDevice* m_device = nullptr;
   plat::WindowHandle m_window = 0;

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/queue.h"
+#include "shell/startup_pending.h"
 #include "sound/dir_snd.h"
 
 WaveOut g_WaveSe;
@@ -34,7 +35,20 @@ uint32_t FileSize(std::FILE* f) {
 
 WaveOut::~WaveOut() { Close(); }
 
+// Reads "VOICE.LST" once; refused lines are told through the game's message box, outside the lock.
+void WaveOut::ReadList() {
+  int refused = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_listRead) return;
+    refused = ReadVoiceList("VOICE.LST", &m_list);
+    m_listRead = true;
+  }
+  if (refused > 0) MsgBox(VoiceListTooLongText().c_str(), "WaveOut", 0);
+}
+
 void WaveOut::Init(int type) {
+  if (type == 3) ReadList();
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_type = type;
   m_channels = type == 0 ? 2 : 1;
@@ -44,10 +58,6 @@ void WaveOut::Init(int type) {
   for (auto& b : m_buf) b.assign(m_bufSize, 0);
   m_archive = 0;
   m_clipBase = 0;
-  if (type == 3 && !m_listRead) {
-    ReadVoiceList("VOICE.LST", &m_list);
-    m_listRead = true;
-  }
 }
 
 bool WaveOut::IsOpen() {
@@ -129,16 +139,13 @@ void WaveOut::Open(const char* path) {
 
 void WaveOut::OpenVoice(int archive, uint32_t offset) {
   Close();
+  // The shared stream is set up as type 0 and plays voices too: it reads the list on first use.
+  ReadList();
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_introLoop = false;
   if (archive < 0 || archive >= VOICE_FILE_CNT) {
     m_error = 1;
     return;
-  }
-  // The shared stream is set up as type 0 and plays voices too: it reads the list on first use.
-  if (!m_listRead) {
-    ReadVoiceList("VOICE.LST", &m_list);
-    m_listRead = true;
   }
   CloseSource();
   std::FILE* f = OpenVoiceArchive(m_list, archive);

@@ -36,7 +36,7 @@ class WaveOut {
   WaveOut& operator=(const WaveOut&) = delete;
 
   // type 0 stereo music (or the shared stream), 2 mono sound effects, 3 mono voices (reads
-  // "VOICE.LST").
+  // "VOICE.LST"; refused lines are told once, in a box captioned "WaveOut").
   void Init(int type);
   // Opens an Ogg Vorbis or WAV file (game path) and the device; the result is in m_error.
   void Open(const char* path);
@@ -87,6 +87,7 @@ class WaveOut {
   bool m_posted = false;     // the end message of this play went out
 
  private:
+  void ReadList();
   void CloseSource();
   void TakeOggFormat();
   int32_t FillBuffer(int index);

@@ -1,5 +1,6 @@
 // Shared set-up of the channel tests: the headless device with capture, format templates in a
-// temporary install folder, and a window procedure that records the end messages.
+// temporary install folder, and a window procedure that records the end messages; and of the
+// tests of sound control on the real channels, with the game's own window procedure.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,9 +16,14 @@
 #include "platform/headless/headless.h"
 #include "platform/queue.h"
 #include "save/options.h"
+#include "shell/menu_strings.h"
+#include "shell/sound_calls.h"
 #include "shell/waits.h"
+#include "shell/wndproc.h"
 #include "sound/ogg_stream.h"
 #include "sound/snd_device.h"
+#include "sound/sound_control.h"
+#include "sound/sound_setup.h"
 
 namespace soundtest {
 
@@ -73,6 +79,42 @@ class SoundFixture : public ::testing::Test {
 
   std::filesystem::path dir_;
   SndDevice* device_ = nullptr;
+};
+
+// Sound control over the DirectSound back-end and the fixture's device: music files under MUS,
+// the end messages handled by the game's window procedure, the channels released at the end.
+class ControlFixture : public SoundFixture {
+ protected:
+  void SetUp() override {
+    SoundFixture::SetUp();
+    g_SoundBackend = DirectSoundBackend();
+    g_SndDevice = device_;
+    g_SoundSetupDone = 1;
+    g_OptDsNoUse = 0;
+    g_OptBgm = 1;
+    g_InstMus = 1;
+    g_FilePrefix = "";
+    g_ChannelVolume[0] = 0;
+    g_MasterVolume = 100;
+    g_BgmNo = g_BgmLoops = g_BgmNoCopy = g_BgmParam = 0;
+    plat::SetWindowProc(plat::kMainWindow, WndProc);
+    std::filesystem::create_directories(dir_ / "MUS");
+  }
+  void TearDown() override {
+    ReleaseSoundChannels();
+    if (g_SndDevice != device_) device_ = nullptr;  // released with the rest
+    g_SndDevice = nullptr;
+    plat::SetWindowProc(plat::kMainWindow, nullptr);
+    SoundFixture::TearDown();
+  }
+  // Lets virtual time run for ms, dispatching window messages.
+  static void Run(uint32_t ms) {
+    const uint32_t start = plat::NowMs();
+    while (plat::NowMs() - start < ms) {
+      plat::Sleep(10);
+      PumpMessages();
+    }
+  }
 };
 
 // The whole decode of an Ogg image, 16-bit samples.

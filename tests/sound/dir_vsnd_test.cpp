@@ -46,21 +46,30 @@ size_t CountNonZero(const std::vector<int16_t>& v, size_t from) {
   return n;
 }
 
-TEST_F(DirVSndTest, ListLinesAreArchiveNumbersAndExtraLinesAreRefused) {
-  std::vector<std::string> names = {"a.sud", "b.sud", "", "d.sud"};
-  MakePlayer(names);
+TEST_F(DirVSndTest, ListLinesAreArchiveNumbersAsTheFileHasThem) {
+  // An empty line keeps its number; a line too long for a path is one line, cut, also when its
+  // CR LF falls apart where the reader cuts it.
+  const std::string edge(kSoundPathMax - 2, 'n');  // its CR is the last byte of the first piece
+  const std::string huge(200000, 'y');
+  MakePlayer({"a.sud", "b.sud", "", edge, huge, "f.sud"});
   const auto& l = vp_->List();
-  EXPECT_TRUE(l.named[0] && l.named[1] && l.named[3]);
+  EXPECT_TRUE(l.named[0] && l.named[1] && l.named[3] && l.named[4] && l.named[5]);
   EXPECT_FALSE(l.named[2]);
-  EXPECT_STREQ(l.path[3], "d.sud");
+  EXPECT_EQ(l.path[3], edge);
+  EXPECT_EQ(std::string(l.path[4]), huge.substr(0, kSoundPathMax - 1));
+  EXPECT_STREQ(l.path[5], "f.sud");
+  EXPECT_FALSE(l.named[6]);
   EXPECT_TRUE(plat::headless::MessageBoxes().empty()) << "no box for the end of the last line";
   delete vp_;
   vp_ = nullptr;
 
-  names.assign(39, "x.sud");
+  // From the 38th line on every line is refused, and the player is told once.
+  std::vector<std::string> names(36, "x.sud");
+  names.push_back(huge);
+  names.insert(names.end(), {"y.sud", huge, "z.sud"});
   MakePlayer(names);
   const auto boxes = plat::headless::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 2u) << "one box for each line from the 38th";
+  ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption_utf8, "DirVSnd");
   EXPECT_NE(boxes[0].text_utf8.find("VOICE_FILE_CNT"), std::string::npos);
   EXPECT_TRUE(vp_->List().named[36]);
