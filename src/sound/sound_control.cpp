@@ -249,6 +249,41 @@ int PlayVoiceSe(int n, int loops, int /*unused*/) {
 
 namespace {
 
+SharedSound s_sharedHolds = SharedSound::kNone;
+
+void ClearNumbersOf(SharedSound kind) {
+  switch (kind) {
+    case SharedSound::kMusic:
+      g_BgmNo = g_BgmLoops = g_BgmNoCopy = g_BgmParam = 0;
+      break;
+    case SharedSound::kSe:
+      g_SeNo = g_SeLoops = 0;
+      break;
+    case SharedSound::kVoice:
+      g_VoicePlaying = 0;
+      break;
+    case SharedSound::kNone:
+      break;
+  }
+}
+
+}  // namespace
+
+bool SharedStreamPath() { return g_OptDsNoUse == 0 && g_DsState != 1; }
+SharedSound SharedStreamHolds() { return s_sharedHolds; }
+
+void TakeSharedStream(SharedSound kind) {
+  if (s_sharedHolds != kind && g_WaveSe.IsOpen()) ClearNumbersOf(s_sharedHolds);
+  s_sharedHolds = kind;
+}
+
+void SharedStreamClosed() {
+  ClearNumbersOf(s_sharedHolds);
+  s_sharedHolds = SharedSound::kNone;
+}
+
+namespace {
+
 struct WaveKind {
   WaveOut* player;
   bool off;
@@ -256,6 +291,9 @@ struct WaveKind {
   int32_t* loops;
   bool music;
 };
+
+// The plays of a waveOut sound asked for with loops: 1 and 0 are both once.
+int WavePlays(int loops) { return loops == 1 ? 0 : loops; }
 
 int PlayOnWave(const WaveKind& k, int n, int loops, int wait) {
   if (k.off) {
@@ -269,20 +307,27 @@ int PlayOnWave(const WaveKind& k, int n, int loops, int wait) {
     return 1;
   }
   WaveOut& p = *k.player;
-  if (p.IsOpen()) {
+  // The shared stream may hold a sound of another kind: that one is not this kind's to restart
+  // or close, only to replace by a new sound.
+  const bool shared = &p == &g_WaveSe && SharedStreamPath();
+  const SharedSound kind = !k.music ? SharedSound::kSe : SharedSound::kMusic;
+  const bool mine = !shared || SharedStreamHolds() == kind;
+  if (p.IsOpen() && mine) {
     if (n == *k.no && n != 0) {
-      if (*k.loops == 0) p.Play(plat::kMainWindow, 0, 0);
+      // Asked for again: a sound played once starts again, with the plays now asked for.
+      if (*k.loops == 0) p.Play(plat::kMainWindow, WavePlays(loops), 0);
       *k.loops = loops;
       if (wait == 0) return 1;
     } else {
       if (*k.loops != 0) p.Stop();
       p.Close();
+      if (shared) SharedStreamClosed();
       *k.no = 0;
       *k.loops = 0;
     }
   }
   if (n == 0) return 1;
-  if (!p.IsOpen()) {
+  if (!p.IsOpen() || !mine) {
     if (g_Busy != 0 && SoundSkipping()) {
       *k.no = n;
       *k.loops = loops == kPlaysEndless ? kPlaysEndless : 0;
@@ -291,14 +336,16 @@ int PlayOnWave(const WaveKind& k, int n, int loops, int wait) {
     char path[260] = {};
     if (k.music) BuildBgmPath(path, sizeof path, n);
     else BuildSePath(path, sizeof path, n);
+    if (shared) TakeSharedStream(kind);
     p.Open(path);
     if (p.Error() != 0 || !p.IsOpen()) {
       // Nothing plays: no number may stay recorded that no end message would ever clear.
+      if (shared) SharedStreamClosed();
       *k.no = 0;
       *k.loops = 0;
       return 0;
     }
-    const int plays = loops == 1 ? 0 : loops;
+    const int plays = WavePlays(loops);
     *k.no = n;
     *k.loops = plays;
     if (k.music) {

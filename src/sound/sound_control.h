@@ -124,3 +124,15 @@ int32_t BufferVolume(int v, int percent);
 int32_t ChannelTarget(int channel);  // channel volume by the master percentage
 int32_t DuckedBgmVolume();
 bool DirectSoundPath();  // DSNOUSE 0 and a usable device
+
+// The one shared waveOut stream (g_WaveSe while DSNOUSE is 0 and the device is not usable) plays
+// music, sound effects and voices in turn; what it holds now is kept here.
+enum class SharedSound { kNone, kMusic, kSe, kVoice };
+bool SharedStreamPath();
+SharedSound SharedStreamHolds();
+// kind takes the stream: the sound of another kind that it held is cut by the open that follows,
+// so that kind's now-playing numbers (or g_VoicePlaying) are cleared now.
+void TakeSharedStream(SharedSound kind);
+// The stream was closed (by its end message or a stop): the numbers of what it held are cleared
+// and it holds nothing.
+void SharedStreamClosed();

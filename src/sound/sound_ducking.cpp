@@ -122,8 +122,13 @@ void PlayVoice(int archive, int32_t offset) {
     }
     if (be->PlayVoice(archive, at, 1, volume) != 0) g_VoicePlaying = 1;
   } else {
+    // The voice cuts what the shared stream plays; the numbers of that sound go with it.
+    TakeSharedStream(SharedSound::kVoice);
     g_WaveSe.OpenVoice(archive, at);
-    if (g_WaveSe.Error() != 0 || !g_WaveSe.IsOpen()) return;
+    if (g_WaveSe.Error() != 0 || !g_WaveSe.IsOpen()) {
+      SharedStreamClosed();
+      return;
+    }
     g_SeLoops = 0;
     g_WaveSe.Play(plat::kMainWindow, 1, 0);
     g_VoicePlaying = 1;
@@ -229,11 +234,13 @@ void StopVoice() {
     g_SoundBackend->Stop(3);
     DrainVoiceEndNotices(1);
   } else {
-    if (g_WaveSe.IsPlaying()) {
+    // Only the voice itself: the shared stream may play something newer by now.
+    if (SharedStreamHolds() == SharedSound::kVoice && g_WaveSe.IsPlaying()) {
       g_WaveSe.Stop();
       g_WaveSe.Close();
+      SharedStreamClosed();
+      g_SeNo = g_SeLoops = 0;
     }
-    g_SeNo = g_SeLoops = 0;
     g_VoicePlaying = 0;
   }
 }

@@ -54,13 +54,15 @@ int32_t ReadFade(const int32_t* state) {
   return *state;
 }
 
-void StartFadeIn(int channel, int time, int32_t* state, FadeControl* ctl) {
+// started: the sound plays on its DirectSound channel; a fade of nothing would stay pending.
+void StartFadeIn(int channel, int time, bool started, int32_t* state, FadeControl* ctl) {
   const int32_t steps = time * 2;
   const int32_t target = ChannelTarget(channel);
   if (steps < 4) {
     if (g_SoundBackend->HasBuffer(channel)) RampAtOnce(channel, target);
     return;
   }
+  if (!started || !DirectSoundPath() || !g_SoundBackend->HasBuffer(channel)) return;
   std::lock_guard<std::recursive_mutex> lock(SoundLock());
   *ctl = FadeControl{steps, 0, target, plat::NowMs() + kFadeStepMs};
   *state = Fade::kIn;
@@ -80,7 +82,7 @@ int PlayBgmFadeIn(int n, int loops, int wait, int time) {
   if (g_BgmNo != 0 && g_BgmNo != n) PlayBgm(0, 0, 0);
   const int r = PlayBgm(n, loops, wait);
   g_ChannelVolume[0] = saved;
-  StartFadeIn(0, time, &g_BgmFade, &g_BgmFadeCtl);
+  StartFadeIn(0, time, r != 0 && n != 0 && g_BgmNo == n, &g_BgmFade, &g_BgmFadeCtl);
   return r;
 }
 
@@ -90,7 +92,7 @@ int PlayVoiceSeFadeIn(int n, int loops, int /*wait*/, int time) {
   if (g_VseNo != 0 && g_VseNo != n) PlayVoiceSe(0, 0, 0);
   const int r = PlayVoiceSe(n, loops, 0);
   g_ChannelVolume[1] = saved;
-  StartFadeIn(1, time, &g_VseFade, &g_VseFadeCtl);
+  StartFadeIn(1, time, r != 0 && n != 0 && g_VseNo == n && g_VseVolumeFlag == 0, &g_VseFade, &g_VseFadeCtl);
   return r;
 }
 

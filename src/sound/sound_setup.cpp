@@ -200,7 +200,12 @@ void DeleteSoundDevice() { g_SoundBackend->DeleteDevice(); }
 void CloseWavePlayer(int type) {
   switch (type) {
     case 0:
-      (g_OptDsNoUse != 0 ? g_WaveBgm : g_WaveSe).Close();
+      if (g_OptDsNoUse != 0) {
+        g_WaveBgm.Close();
+      } else {
+        g_WaveSe.Close();  // the shared stream: music, a sound effect or a voice has ended
+        SharedStreamClosed();
+      }
       break;
     case 2:
       g_WaveSe.Close();

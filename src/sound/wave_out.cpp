@@ -240,7 +240,9 @@ void WaveOut::Rewind() {
 }
 
 // Fills buffer index: silence, then the source; a short read ends the intro or one play and, while
-// plays remain, goes on from the start inside the same buffer. Returns the bytes of sound.
+// plays remain, goes on from the start inside the same buffer. The end of an intro counts as a play
+// (when one is left) and always goes on into the loop file, in Play and in the refill alike, as on
+// the DirectSound channel. Returns the bytes of sound.
 int32_t WaveOut::FillBuffer(int index) {
   uint8_t* dst = m_buf[index].data();
   std::memset(dst, Silence(), m_bufSize);
@@ -252,6 +254,7 @@ int32_t WaveOut::FillBuffer(int index) {
     if (got >= m_bufSize) break;
     if (n == 0 && after_restart) break;  // an empty source never fills a buffer
     if (m_introLoop && m_isOgg != 0) {
+      if (m_plays > 0 && m_plays != kPlaysEndless) --m_plays;
       if (ReopenLoop() == 0) break;
       after_restart = true;
       continue;

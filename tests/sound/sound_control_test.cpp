@@ -120,11 +120,15 @@ intptr_t ClearNumbersOnEnd(plat::WindowHandle, uint32_t id, uintptr_t, intptr_t 
 class SoundControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::headless::Reset();
-    plat::headless::ResetMessageBoxes();
     saved_ = g_SoundBackend;
     g_SoundBackend = &rec_;
     g_ShellLinks.sound_tick = SoundTick;
+    Defaults();
+  }
+  // The state every test starts from (a table of cases starts each case from it again).
+  void Defaults() {
+    plat::headless::Reset();
+    plat::headless::ResetMessageBoxes();
     g_SoundSetupDone = 1;
     g_OptDsNoUse = 0;
     g_DsState = 1;
@@ -257,6 +261,37 @@ TEST_F(SoundControlTest, FadeStepsEvery50MsWithTheExactVolumes) {
       << "the stop-pending state stops the music on the next turn";
   EXPECT_EQ(g_BgmFade, Fade::kNone);
   EXPECT_EQ(g_BgmNo, 0);
+}
+
+TEST_F(SoundControlTest, AFadeInOfNothingLeavesNoFadeState) {
+  // Nothing starts on a channel, so a fade state would wait there for good.
+  struct Case {
+    const char* name;
+    bool voice_effect;
+    void (*set)();
+  };
+  const Case cases[] = {
+      {"music off", false, [] { g_OptBgm = 2; }},
+      {"skipping", false, [] { g_ReadMode = 1; }},
+      {"waveOut music (no such file)", false, [] { g_OptDsNoUse = 1; }},
+      {"voice effects recorded only", true, [] { g_VseVolumeFlag = 1; }},
+      {"voice effect while skipping", true, [] { g_ReadMode = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Defaults();
+    c.set();
+    if (c.voice_effect) {
+      PlayVoiceSeFadeIn(4, 255, 0, 10);
+      EXPECT_EQ(g_VseFade, Fade::kNone);
+    } else {
+      PlayBgmFadeIn(4, 255, 0, 10);
+      EXPECT_EQ(g_BgmFade, Fade::kNone);
+    }
+  }
+  Defaults();
+  PlayBgmFadeIn(4, 255, 0, 10);
+  EXPECT_EQ(g_BgmFade, Fade::kIn) << "a music that started fades in";
 }
 
 TEST_F(SoundControlTest, FadeOutAndSwitchStartsTheQueuedMusicFadingIn) {

@@ -65,6 +65,8 @@ class WaveSetupScenario : public ::testing::Test {
     g_MsgBuf[2] = '0';
     g_MsgBuf[3] = '1';
     plat::SetWindowProc(plat::kMainWindow, WndProc);
+    // The static players keep the voice list of the run; each test reads its own.
+    g_WaveSe.m_listRead = g_WaveBgm.m_listRead = g_WaveVoice.m_listRead = false;
   }
   void TearDown() override {
     g_WaveSe.Close();
@@ -121,6 +123,44 @@ TEST_F(WaveSetupScenario, OneSharedStreamWaitsForEachSound) {
   EXPECT_FALSE(g_WaveSe.IsOpen()) << "closed by the window procedure";
   const auto out = plat::TakeAudioCapture();
   EXPECT_GT(out.size(), 2u * (13000 + 8000 + 9000));
+}
+
+TEST_F(WaveSetupScenario, TheSharedStreamHandsOverBetweenMusicAndVoice) {
+  g_OptDsNoUse = 0;
+  g_DsState = 0;
+  g_WaveSe.Init(0);
+  // The voice cuts the music: the music's number goes with it; the voice's end clears its flag.
+  PlayBgm(20, kPlaysEndless, 0);
+  ASSERT_EQ(g_BgmNo, 20);
+  PlayVoice(0, 0);
+  EXPECT_EQ(g_BgmNo, 0) << "the music that the voice closed";
+  EXPECT_EQ(g_VoicePlaying, 1);
+  Wait(2000);
+  EXPECT_EQ(g_VoicePlaying, 0) << "the voice has ended";
+  EXPECT_FALSE(g_WaveSe.IsOpen());
+
+  // The music asked for again while the voice speaks starts again and cuts the voice; a later
+  // StopVoice leaves the music alone.
+  PlayBgm(20, kPlaysEndless, 0);
+  PlayVoice(0, 0);
+  PlayBgm(20, kPlaysEndless, 0);
+  EXPECT_EQ(g_VoicePlaying, 0);
+  StopVoice();
+  Wait(1000);
+  EXPECT_TRUE(g_WaveSe.IsPlaying()) << "the music, not the voice that would have ended";
+  EXPECT_EQ(g_BgmNo, 20);
+}
+
+TEST_F(WaveSetupScenario, TheSameSoundAgainPlaysWithTheLoopsNowAskedFor) {
+  g_OptDsNoUse = 1;
+  g_DsState = 1;
+  SetupWavePlayers();
+  PlaySe(1, 1, 0);
+  Wait(50);
+  PlaySe(1, kPlaysEndless, 0);
+  Wait(3000);
+  EXPECT_EQ(g_SeNo, 1) << "no end: endless now";
+  EXPECT_TRUE(g_WaveSe.IsPlaying());
 }
 
 }  // namespace

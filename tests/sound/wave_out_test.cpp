@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "gamekit/sound_writer.h"
+#include "gamekit/voice_writer.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/msgbox_headless.h"
 #include "platform/queue.h"
+#include "save/options.h"
 #include "sound/dir_snd.h"
 
 namespace {
@@ -168,27 +172,61 @@ TEST_F(WaveOutPlayerTest, OnlyTheDataChunkPlays) {
 
 TEST_F(WaveOutPlayerTest, IntroRunsIntoItsLoopInPlayAndInTheRefill) {
   // Intro lengths: ending inside the first buffer (the seam in Play) and in a later one (the seam
-  // in the refill).
-  for (const uint32_t intro_frames : {20000u, 100000u}) {
-    SCOPED_TRACE(intro_frames);
-    const std::string intro = Write("M001.ogg", gamekit::EncodeOgg(gamekit::Sine(intro_frames, 2, 44100, 440, 8000), 44100, 2));
+  // in the refill). The intro's end counts as a play, as on the DirectSound channel, and goes on
+  // into the loop even when no play is left: the same plays give the same music either way.
+  struct Case {
+    uint32_t intro_frames;
+    int plays;
+    int loops_heard;  // of an endless one: the loops compared
+  };
+  const Case cases[] = {{20000, kPlaysEndless, 3}, {100000, kPlaysEndless, 3}, {20000, 0, 1},
+                        {100000, 0, 1},            {20000, 3, 2},             {100000, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.intro_frames << " frames, plays " << c.plays);
+    const std::string intro = Write("M001.ogg", gamekit::EncodeOgg(gamekit::Sine(c.intro_frames, 2, 44100, 440, 8000), 44100, 2));
     const std::string loop = Write("M001L.ogg", gamekit::EncodeOgg(gamekit::Sine(30000, 2, 44100, 660, 6000), 44100, 2));
     std::vector<int16_t> want = DecodeOgg(intro);
     const std::vector<int16_t> loop_pcm = DecodeOgg(loop);
-    for (int i = 0; i < 3; ++i) want.insert(want.end(), loop_pcm.begin(), loop_pcm.end());
+    for (int i = 0; i < c.loops_heard; ++i) want.insert(want.end(), loop_pcm.begin(), loop_pcm.end());
     player_.Init(0);
     g_BgmIntroLoop = 1;
     player_.Open(intro.c_str());
     g_BgmIntroLoop = 0;
     ASSERT_EQ(player_.Error(), 0);
     plat::TakeAudioCapture();
-    player_.Play(plat::kMainWindow, kPlaysEndless, 0);
-    plat::Sleep(static_cast<uint32_t>(want.size() / 2 * 1000 / 44100) + 100);
+    EndMessages();
+    player_.Play(plat::kMainWindow, c.plays, 0);
+    plat::Sleep(static_cast<uint32_t>(want.size() / 2 * 1000 / 44100) + 3000);
     const auto out = plat::TakeAudioCapture();
     ASSERT_GE(out.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(out[i], want[i]) << "sample " << i;
+    if (c.plays != kPlaysEndless) {
+      for (size_t i = want.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "after the last loop, sample " << i;
+      EXPECT_EQ(EndMessages(), 1);
+    }
     player_.Close();
   }
+}
+
+TEST_F(WaveOutPlayerTest, TheVoiceListIsCountedAsTheFileHasItAndTooManyLinesAreToldOnce) {
+  // A line far too long for a path is one line; from the 38th line on, every line is refused.
+  std::vector<std::string> names(36, "x.sud");
+  names.push_back(std::string(200000, 'y'));
+  names.insert(names.end(), {"z.sud", "w.sud"});
+  const std::string text = gamekit::WriteVoiceList(names);
+  Write("VOICE.LST", std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string saved = plat::CurrentFolder();
+  ASSERT_EQ(plat::SetCurrentFolder(dir_.string()), plat::FileError::kNone);
+  plat::headless::ResetMessageBoxes();
+  g_InstVoice1 = 1;
+  player_.Init(3);
+  plat::SetCurrentFolder(saved);
+  EXPECT_TRUE(player_.m_list.named[35] && player_.m_list.named[36]);
+  EXPECT_EQ(player_.m_list.path[36][0], 'y');
+  const auto boxes = plat::headless::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption_utf8, "WaveOut");
+  EXPECT_NE(boxes[0].text_utf8.find("VOICE_FILE_CNT"), std::string::npos);
 }
 
 TEST_F(WaveOutPlayerTest, RefusalsSetTheErrorAndLeaveNothingOpen) {
