@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "graphics/dds_image.h"
 #include "graphics/texture_rows.h"
@@ -34,6 +35,11 @@ class Locked {
   ~Locked() {
     if (tex_ != nullptr) tex_->Unlock();
   }
+  // Unlocks an image lock with the rows' classification from what was written.
+  void Release(const plat::GpuRowSpan* rows) {
+    if (tex_ != nullptr) tex_->UnlockImage(rows);
+    tex_ = nullptr;
+  }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
   bool ok() const { return tex_ != nullptr; }
@@ -58,10 +64,12 @@ void FillFromBmp(plat::GpuTexture* tex, const BmpView& img, const BmpView* mask)
     for (int m = 0; m < 256; ++m) system[m] = MaskAlpha(static_cast<uint8_t>(m));
     alpha = system;
   }
+  std::vector<plat::GpuRowSpan> spans(static_cast<size_t>(h));
   for (int32_t y = 0; y < h; ++y) {
-    ConvertBmpRow(lock.Row(y), img.Row(y), mask != nullptr ? mask->Row(y) : nullptr, w,
-                  img.bytesPerPixel, alpha);
+    spans[y] = ConvertBmpRow(lock.Row(y), img.Row(y), mask != nullptr ? mask->Row(y) : nullptr,
+                             w, img.bytesPerPixel, alpha);
   }
+  lock.Release(spans.data());
 }
 
 TexturePtr MakeTexture(SpriteBase* picture, plat::GpuDevice* device, int32_t w, int32_t h) {

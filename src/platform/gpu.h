@@ -80,9 +80,19 @@ struct GpuLockedRect {
 // image area through LockImage leaves the rest to be cleared at the first other access, and the
 // draws never read it.
 //
-// Each Unlock classifies the rows it covered, for the draws: a row's texels outside [lo, hi) are
-// fully transparent and are never read; inside, [olo, ohi) is its longest fully opaque run
-// (copied, not blended); the rest is blended.
+// Each Unlock classifies the rows it covered, for the draws (GpuRowSpan).
+//
+// A row's texels outside [lo, hi) are fully transparent and are never read by a draw at scale 1;
+// inside, [olo, ohi) is its longest fully opaque run (copied, not blended); the rest is blended.
+struct GpuRowSpan {
+  uint16_t lo = 0, hi = 0;    // lo == hi: the whole row is transparent
+  uint16_t olo = 0, ohi = 0;  // olo == ohi: no opaque texel
+  bool operator==(const GpuRowSpan&) const = default;
+};
+// The span of a row of width texels from two bitmaps of it (bit x % 64 of word x / 64): clear
+// marks the transparent texels, opaque the opaque ones. Bits at width and beyond are ignored.
+GpuRowSpan GpuSpanOfRow(const uint64_t* clear, const uint64_t* opaque, int width);
+
 class GpuTexture {
  public:
   GpuTexture(const GpuTexture&) = delete;
@@ -100,7 +110,13 @@ class GpuTexture {
   // InvalidCall as Lock, or for a size outside the texture.
   GpuStatus LockImage(int image_width, int image_height, GpuLockedRect* out);
   GpuStatus Unlock();
+  // Unlock after LockImage, with the classification of the image's rows from the caller that
+  // wrote them (rows[y] for row y of the image, from what it wrote), so nothing is read back.
+  // Where the lock had to keep earlier contents beside the image, the rows are read as Unlock
+  // does. A wrong span draws wrong pixels: only for writers that derive it from their texels.
+  GpuStatus UnlockImage(const GpuRowSpan* rows);
   bool IsLocked() const { return locked_; }
+  const GpuRowSpan& RowSpan(int y) const { return spans_[y]; }
 
   // Direct read access to the pixels (rows Pitch() bytes apart, top row first).
   const uint8_t* Bits() const { return reinterpret_cast<const uint8_t*>(Pixels()); }
@@ -117,17 +133,13 @@ class GpuTexture {
   // Classifies rows [top, bottom) (see above), reading only written texels.
   void ClassifyRows(int top, int bottom);
 
-  struct RowSpan {
-    uint16_t lo = 0, hi = 0;    // texels outside are transparent (lo == hi: the whole row)
-    uint16_t olo = 0, ohi = 0;  // the longest opaque run inside (empty when olo == ohi)
-  };
-
   int width_;
   int height_;
   std::unique_ptr<uint32_t[]> pixels_;
   bool locked_ = false;
   int lock_top_ = 0, lock_bottom_ = 0;  // the rows of the open lock
-  std::unique_ptr<RowSpan[]> spans_;    // one per row
+  bool image_lock_ = false;             // the open lock is LockImage's, over unwritten memory
+  std::unique_ptr<GpuRowSpan[]> spans_;  // one per row
   // While set, only the top-left written_w_ x written_h_ holds written texels; the rest of the
   // memory is unset and reads as zero.
   mutable bool unwritten_ = true;

@@ -220,7 +220,7 @@ bool GpuSetWideBlendKernels(bool enabled) {
 // [cl, cr) x [ct, cb). tex nullptr: every texel is white.
 struct GpuDevice::RectDraw {
   const uint32_t* tex;
-  const GpuTexture::RowSpan* spans;  // the texture's rows (with tex)
+  const GpuRowSpan* spans;  // the texture's rows (with tex)
   int tex_width;
   double x0, y0, x1, y1;
   double u0, du, v0, dv;
@@ -269,7 +269,7 @@ void GpuDevice::DrawRect(const RectDraw& d) {
       const int row = unit_rows ? ClampTexel(first_row + (py - py0), d.ct, d.cb)
                                 : ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
       const uint32_t* tex_row = d.tex + static_cast<size_t>(row) * d.tex_width;
-      const GpuTexture::RowSpan& span = d.spans[row];
+      const GpuRowSpan& span = d.spans[row];
       if (contiguous) {
         // Only the row's texels that are not transparent; its opaque run is a copy.
         const int a = std::max<int>(span.lo, first_col);

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+
 #include "platform/gpu.h"
 
 static_assert(std::endian::native == std::endian::little, "pixels are read as 0xAARRGGBB words");
@@ -31,80 +32,104 @@ bool GpuTextureSize(int image_width, int image_height, int* tex_width, int* tex_
 }
 
 GpuTexture::GpuTexture(int width, int height, std::unique_ptr<uint32_t[]> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels)), spans_(new RowSpan[height]) {}
+    : width_(width), height_(height), pixels_(std::move(pixels)), spans_(new GpuRowSpan[height]) {}
 
 namespace {
 
 constexpr uint32_t kAlpha = 0xFF000000u;
 
-#if defined(__SSE2__)
-// Bit i of the results: texel i of the four is transparent / opaque.
-inline void Classify4(const uint32_t* p, int* clear, int* opaque) {
-  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                  _mm_set1_epi32(static_cast<int>(kAlpha)));
-  *clear = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())));
-  *opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(static_cast<int>(kAlpha)))));
-}
-#endif
+// The longest run of set bits of one word that begins at bit `from` or later, as (start, length)
+// relative to the word; `open` is the length of a run that reaches bit 0 from the word before.
+struct Runs {
+  int best_start = 0, best_len = 0;  // absolute texel positions
+  int run_start = 0, run_len = 0;    // the run still open at the end of the last word
+  void Take(uint64_t word, int base) {
+    int pos = 0;
+    while (pos < 64) {
+      const uint64_t rest = word >> pos;
+      if (rest == 0) {
+        Close();
+        return;
+      }
+      const int zeros = __builtin_ctzll(rest);
+      if (zeros > 0) {
+        Close();
+        pos += zeros;
+        continue;
+      }
+      const uint64_t inverted = ~rest;
+      const int ones = inverted == 0 ? 64 - pos : __builtin_ctzll(inverted);
+      if (run_len == 0) run_start = base + pos;
+      run_len += ones;
+      pos += ones;
+    }
+  }
+  void Close() {
+    if (run_len > best_len) {
+      best_len = run_len;
+      best_start = run_start;
+    }
+    run_len = 0;
+  }
+};
 
 }  // namespace
+
+GpuRowSpan GpuSpanOfRow(const uint64_t* clear, const uint64_t* opaque, int width) {
+  GpuRowSpan span;
+  const int words = (width + 63) / 64;
+  const uint64_t last = width % 64 ? (uint64_t{1} << (width % 64)) - 1 : ~uint64_t{0};
+  auto used = [&](const uint64_t* bits, int i) { return bits[i] & (i == words - 1 ? last : ~uint64_t{0}); };
+  int first = -1, final = -1;
+  for (int i = 0; i < words; ++i) {
+    const uint64_t shown = ~clear[i] & (i == words - 1 ? last : ~uint64_t{0});
+    if (shown == 0) continue;
+    if (first < 0) first = i * 64 + __builtin_ctzll(shown);
+    final = i * 64 + 63 - __builtin_clzll(shown);
+  }
+  if (first < 0) return span;
+  span.lo = static_cast<uint16_t>(first);
+  span.hi = static_cast<uint16_t>(final + 1);
+  Runs runs;
+  for (int i = first / 64; i <= final / 64; ++i) runs.Take(used(opaque, i), i * 64);
+  runs.Close();
+  span.olo = static_cast<uint16_t>(runs.best_start);
+  span.ohi = static_cast<uint16_t>(runs.best_start + runs.best_len);
+  return span;
+}
 
 void GpuTexture::ClassifyRows(int top, int bottom) {
   // Unwritten texels are transparent and are not read.
   const int w = unwritten_ ? written_w_ : width_;
   const int h = unwritten_ ? written_h_ : height_;
+  uint64_t clear[kGpuMaxTextureSide / 64], opaque[kGpuMaxTextureSide / 64];
   for (int y = top; y < bottom; ++y) {
-    RowSpan span;
-    if (y < h) {
-      const uint32_t* row = pixels_.get() + static_cast<size_t>(y) * width_;
-      int lo = 0, hi = w;
-#if defined(__SSE2__)
-      int clear, opaque;
-      while (lo + 4 <= w && (Classify4(row + lo, &clear, &opaque), clear == 0xF)) lo += 4;
-#endif
-      while (lo < w && (row[lo] & kAlpha) == 0) ++lo;
-#if defined(__SSE2__)
-      while (hi - 4 >= lo && (Classify4(row + hi - 4, &clear, &opaque), clear == 0xF)) hi -= 4;
-#endif
-      while (hi > lo && (row[hi - 1] & kAlpha) == 0) --hi;
-      // The longest opaque run in [lo, hi).
-      int best_lo = 0, best_len = 0, run_lo = lo;
-      int x = lo;
-      auto close_run = [&](int end) {
-        if (end - run_lo > best_len) {
-          best_len = end - run_lo;
-          best_lo = run_lo;
-        }
-      };
-      while (x < hi) {
-#if defined(__SSE2__)
-        if ((x & 3) == 0 && x + 4 <= hi) {
-          Classify4(row + x, &clear, &opaque);
-          if (opaque == 0xF) {
-            x += 4;
-            continue;
-          }
-          if (opaque == 0) {
-            close_run(x);
-            x += 4;
-            run_lo = x;
-            continue;
-          }
-        }
-#endif
-        if ((row[x] & kAlpha) != kAlpha) {
-          close_run(x);
-          run_lo = x + 1;
-        }
-        ++x;
-      }
-      close_run(hi);
-      span.lo = static_cast<uint16_t>(lo);
-      span.hi = static_cast<uint16_t>(hi);
-      span.olo = static_cast<uint16_t>(best_lo);
-      span.ohi = static_cast<uint16_t>(best_lo + best_len);
+    if (y >= h || w == 0) {
+      spans_[y] = GpuRowSpan{};
+      continue;
     }
-    spans_[y] = span;
+    const uint32_t* row = pixels_.get() + static_cast<size_t>(y) * width_;
+    for (int i = 0; i < (w + 63) / 64; ++i) {
+      uint64_t c = 0, o = 0;
+      const int n = std::min(64, w - i * 64);
+      int k = 0;
+#if defined(__SSE2__)
+      const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
+      for (; k + 4 <= n; k += 4) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i * 64 + k)), alpha);
+        c |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())))) << k;
+        o |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, alpha)))) << k;
+      }
+#endif
+      for (; k < n; ++k) {
+        const uint32_t a = row[i * 64 + k] & kAlpha;
+        c |= static_cast<uint64_t>(a == 0) << k;
+        o |= static_cast<uint64_t>(a == kAlpha) << k;
+      }
+      clear[i] = c;
+      opaque[i] = o;
+    }
+    spans_[y] = GpuSpanOfRow(clear, opaque, w);
   }
 }
 
@@ -132,6 +157,7 @@ GpuStatus GpuTexture::LockImage(int image_width, int image_height, GpuLockedRect
     out->bits = reinterpret_cast<uint8_t*>(pixels_.get());
     lock_top_ = 0;
     lock_bottom_ = height_;
+    image_lock_ = true;
     return GpuStatus::Ok;
   }
   return Lock(nullptr, out);
@@ -146,6 +172,7 @@ GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
   }
   ClearUnwritten();
   locked_ = true;
+  image_lock_ = false;
   lock_top_ = r.top;
   lock_bottom_ = r.bottom;
   out->pitch = Pitch();
@@ -153,9 +180,18 @@ GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
   return GpuStatus::Ok;
 }
 
+GpuStatus GpuTexture::UnlockImage(const GpuRowSpan* rows) {
+  if (!locked_ || !image_lock_ || rows == nullptr) return Unlock();
+  locked_ = false;
+  image_lock_ = false;
+  for (int y = 0; y < height_; ++y) spans_[y] = y < written_h_ ? rows[y] : GpuRowSpan{};
+  return GpuStatus::Ok;
+}
+
 GpuStatus GpuTexture::Unlock() {
   if (!locked_) return GpuStatus::InvalidCall;
   locked_ = false;
+  image_lock_ = false;
   ClassifyRows(lock_top_, lock_bottom_);
   return GpuStatus::Ok;
 }

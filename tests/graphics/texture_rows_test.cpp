@@ -8,6 +8,12 @@
 #include <random>
 #include <vector>
 
+#include "gamekit/picture_writer.h"
+#include "graphics/picture_names.h"
+#include "graphics/texture_helpers.h"
+#include "platform/gpu.h"
+#include "save/options.h"
+
 namespace {
 
 uint32_t Model(const uint8_t* colour, const uint8_t* mask, int x, int bpp, const uint8_t* alpha) {
@@ -44,6 +50,48 @@ TEST(TextureRows, BothKernelsMatchThePerPixelModel) {
     }
   }
   SetWideTextureRows(true);
+}
+
+// The rows a picture fill classifies from its mask are the rows the texture itself finds when it
+// reads the texels back: runs of every length across the 64-texel words, through the SIMD rows,
+// the plain rows and a system picture's table; opaque and unmasked pictures too.
+TEST(TextureRows, FillClassifiesRowsAsTheTextureReadsThem) {
+  auto device = plat::GpuDevice::Create(64, 64, plat::GpuPresenter::Software);
+  std::mt19937 rng(5);
+  for (int variant = 0; variant < 4; ++variant) {
+    SetWideTextureRows(variant != 1);
+    g_SystemImage = variant == 2 ? 1 : 0;
+    g_WindowOpacity = 255;  // mask 1 of a system picture becomes transparent
+    gamekit::Image img = gamekit::SolidImage(300, 40, 0x336699, true);
+    for (int y = 0; y < img.height; ++y) {
+      int x = 0;
+      while (x < img.width) {
+        const uint8_t values[] = {0, 255, 128, 1};
+        const uint8_t m = y == 3 ? 255 : y == 4 ? 0 : values[rng() % 4];
+        const int run = 1 + static_cast<int>(rng() % (y % 3 ? 9 : 130));
+        for (int k = 0; k < run && x < img.width; ++k) img.Mask(x++, y) = m;
+      }
+    }
+    const auto bmp = variant == 3 ? gamekit::ColourBmp(img) : gamekit::PictureBytes(img);
+    SpriteBase pic;
+    TexturePtr tex = CreateTexFromBmpAlpha(&pic, device.get(), bmp.data(), bmp.size());
+    ASSERT_NE(tex, nullptr);
+    std::vector<plat::GpuRowSpan> filled;
+    for (int y = 0; y < tex->Height(); ++y) filled.push_back(tex->RowSpan(y));
+    plat::GpuLockedRect lr;
+    ASSERT_EQ(tex->Lock(nullptr, &lr), plat::GpuStatus::Ok);
+    ASSERT_EQ(tex->Unlock(), plat::GpuStatus::Ok);
+    for (int y = 0; y < tex->Height(); ++y) {
+      const plat::GpuRowSpan& a = filled[y];
+      const plat::GpuRowSpan& b = tex->RowSpan(y);
+      ASSERT_TRUE(a == b) << "variant " << variant << " row " << y << ": " << a.lo << "-" << a.hi
+                          << " opaque " << a.olo << "-" << a.ohi << " against " << b.lo << "-"
+                          << b.hi << " opaque " << b.olo << "-" << b.ohi;
+    }
+  }
+  SetWideTextureRows(true);
+  g_SystemImage = 0;
+  g_WindowOpacity = 0;
 }
 
 }  // namespace
