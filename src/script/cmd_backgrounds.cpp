@@ -19,14 +19,6 @@ namespace {
 
 constexpr int32_t kAnimationMs = 1000;
 
-TransitionRecord WholeScreen(int32_t time) {
-  TransitionRecord r;
-  r.w = g_ScreenWidth;
-  r.h = g_ScreenHeight;
-  r.time = time;
-  return r;
-}
-
 struct ShowCgOperands {
   char bg[kPictureNameBuf];
   int32_t x, y, w, h, time;
@@ -313,7 +305,7 @@ CmdResult CmdShowPictureComposite() {
   StepResolveSame(bg);
   if (GateE2()) {
     ShowWholeScreen(bg, -1, 0);
-    TransitionRecord r = WholeScreen(time);
+    TransitionRecord r = WholeScreenRecord(time);
     if (g_Gfx != nullptr) g_Gfx->ChangeScene(r);
   } else {
     ShowWholeScreen(bg, 0, 0);

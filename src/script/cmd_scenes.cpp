@@ -14,20 +14,12 @@ namespace {
 
 constexpr int kCentreSlot = 1;
 
-TransitionRecord WholeScreen(int32_t time) {
-  TransitionRecord r;
-  r.w = g_ScreenWidth;
-  r.h = g_ScreenHeight;
-  r.time = time;
-  return r;
-}
-
 bool Named(const char* name) { return std::strcmp(name, "NULL") != 0; }
 
 // A scene change from white: the layers' paths rebuilt, then the scene changed in time.
 void ChangeSceneFromWhite(const char* bg, const char* const slots[3], int32_t time) {
   RebuildLayerPaths(bg, slots);
-  TransitionRecord r = WholeScreen(time);
+  TransitionRecord r = WholeScreenRecord(time);
   if (g_Gfx != nullptr) g_Gfx->ChangeScene(r);
 }
 
@@ -282,7 +274,7 @@ CmdResult CmdBgCharComposite() {
   StepMarkSeen(bg);
   if (GateE2()) {
     ScriptShowCgRule(bg, ch, -1, 0);
-    TransitionRecord r = WholeScreen(time);
+    TransitionRecord r = WholeScreenRecord(time);
     if (g_Gfx != nullptr) g_Gfx->ChangeScene(r);
   } else {
     ScriptShowCgRule(bg, ch, 0, 0);

@@ -301,7 +301,7 @@ CmdResult CmdFlashWhite2() {
   CloseMessageWindow();
   StepClearLines();
   if (GateE2()) {
-    TransitionRecord r = Rect(0, 0, g_ScreenWidth, g_ScreenHeight, time, 0);
+    TransitionRecord r = WholeScreenRecord(time);
     r.mode = 1;
     if (g_Gfx != nullptr) g_Gfx->SetBackgroundWhite(r);
   } else {

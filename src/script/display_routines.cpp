@@ -25,14 +25,6 @@ struct Path {
   bool given;
 };
 
-TransitionRecord WholeScreen(int32_t time) {
-  TransitionRecord r;
-  r.w = g_ScreenWidth;
-  r.h = g_ScreenHeight;
-  r.time = time;
-  return r;
-}
-
 int ShowCg(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t time,
            uint8_t waitKind, uint8_t filter) {
   CloseMessageWindowUnlessUnchanged();
@@ -50,6 +42,14 @@ int ShowCg(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t
 }
 
 }  // namespace
+
+TransitionRecord WholeScreenRecord(int32_t time) {
+  TransitionRecord r;
+  r.w = g_ScreenWidth;
+  r.h = g_ScreenHeight;
+  r.time = time;
+  return r;
+}
 
 void CloseMessageWindowUnlessUnchanged() {
   if (g_SceneUnchanged == 0 && g_DisplayRoutineLinks.close_message_window != nullptr) {
@@ -73,7 +73,7 @@ int ScriptShowCg2(const char* name, const char* rule, int32_t time, uint8_t wait
                   int32_t extra) {
   CloseMessageWindowUnlessUnchanged();
   const Path bg(name), rulePath(rule);
-  TransitionRecord r = WholeScreen(GateTransitionTime(time));
+  TransitionRecord r = WholeScreenRecord(GateTransitionTime(time));
   r.waitKind = waitKind;
   r.mode = 1;
   r.kind = 0;
@@ -108,7 +108,7 @@ int ScriptShowLayer(const char* name, const char* second, int32_t waitMode, int3
                     uint8_t waitKind) {
   CloseMessageWindowUnlessUnchanged();
   const Path bg(name), ch(second);
-  TransitionRecord r = WholeScreen(time);
+  TransitionRecord r = WholeScreenRecord(time);
   r.waitKind = waitKind;
   if (g_Gfx == nullptr) return 0;
   return g_Gfx->SetSceneAndWait(waitMode, bg.get(), ch.get(), r);
@@ -137,7 +137,7 @@ int ScriptShowOverlay(const char* name, int32_t time, uint8_t waitKind, uint8_t 
                       uint8_t kind) {
   CloseMessageWindowUnlessUnchanged();
   const Path bg(name);
-  TransitionRecord r = WholeScreen(GateTransitionTime(time));
+  TransitionRecord r = WholeScreenRecord(GateTransitionTime(time));
   r.waitKind = waitKind;
   r.mode = mode;
   r.kind = kind;
@@ -216,7 +216,7 @@ int ScriptQuake(int32_t vertical, int32_t amplitude, int32_t interval, int32_t d
 }
 
 int ScriptCrossfade(int32_t time) {
-  TransitionRecord r = WholeScreen(time);
+  TransitionRecord r = WholeScreenRecord(time);
   if (g_Gfx == nullptr) return 0;
   return g_Gfx->CrossfadeEx(-2, -4, r);
 }

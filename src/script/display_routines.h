@@ -9,12 +9,17 @@
 #pragma once
 #include <cstdint>
 
+#include "script/transition_record.h"
+
 // Calls the display routines make into subsystems that install them when they exist; an empty
 // entry does nothing.
 struct DisplayRoutineLinks {
   void (*close_message_window)() = nullptr;
 };
 extern DisplayRoutineLinks g_DisplayRoutineLinks;
+
+// A record of the whole game area (0, 0, g_ScreenWidth, g_ScreenHeight) with the given time.
+TransitionRecord WholeScreenRecord(int32_t time);
 
 // CloseMessageWindow, unless g_SceneUnchanged is set.
 void CloseMessageWindowUnlessUnchanged();

@@ -75,13 +75,15 @@ TEST_F(ScenePicturesTest, TheTimeDecidesWhichSetABackgroundGoesTo) {
     EXPECT_EQ(engine_->SetBackground(day.c_str(), Timed(c.time)), 0);
     EXPECT_EQ(std::string(engine_->m_sceneA.bg->name), c.onScreen ? day : "");
     EXPECT_EQ(std::string(engine_->m_sceneB.bg->name), c.onScreen ? "" : day);
-    if (c.onScreen) EXPECT_EQ(engine_->m_sceneA.bg->m_colour, kOpaque);
-    if (!c.onScreen) EXPECT_EQ(engine_->m_sceneB.bg->m_colour, 0u);
+    EXPECT_EQ(c.onScreen ? engine_->m_sceneA.bg->m_colour : engine_->m_sceneB.bg->m_colour,
+              c.onScreen ? kOpaque : 0u);
     EXPECT_EQ(Named(engine_->m_sceneA), c.namedA);
     EXPECT_EQ(Named(engine_->m_sceneB), c.namedB);
     EXPECT_EQ(Count("CrossfadeScene"), c.crossfades);
     EXPECT_EQ(Presents(), presents + c.frames);
-    if (c.onScreen) EXPECT_EQ(Pixel(10, 10), Day(10, 10));
+    if (c.onScreen) {
+      EXPECT_EQ(Pixel(10, 10), Day(10, 10));
+    }
   }
 }
 
