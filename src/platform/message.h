@@ -18,6 +18,8 @@
 //   kSysCommand: wparam = kScClose when the user asks to close the window (close box, Alt+F4).
 //   kTimer: wparam = timer id.
 //   kCommand: wparam low word = command id (menu item or accelerator), high word 1 for accelerators.
+//   kEndSession: wparam 1, lparam the termination signal's number (system.h); the program ends
+//       without asking.
 #pragma once
 #include <cstdint>
 
@@ -59,6 +61,7 @@ constexpr uint32_t kPaint = 0x000F;
 constexpr uint32_t kClose = 0x0010;
 constexpr uint32_t kQuit = 0x0012;
 constexpr uint32_t kEraseBackground = 0x0014;
+constexpr uint32_t kEndSession = 0x0016;  // the system ends the program (a termination signal)
 constexpr uint32_t kActivateApp = 0x001C;
 constexpr uint32_t kSetCursor = 0x0020;
 constexpr uint32_t kGetMinMaxInfo = 0x0024;

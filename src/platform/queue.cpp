@@ -309,6 +309,7 @@ uint64_t NextTimerDue() {
 
 void PullInput() {
   if (!OnWindowThread()) return;
+  DeliverQuitSignal();
   if (CurrentBackend() == Backend::Headless) {
     headless::detail::PullDueScript();
   } else if (NativePump pump = CurrentNativePump()) {

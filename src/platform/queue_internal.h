@@ -42,5 +42,8 @@ NativeWake CurrentNativeWake();
 int WindowWait(Event* const* events, int count, uint64_t deadline, bool* starved);
 // Drops the thread queue of an ending thread.
 void DropThreadQueue(uint32_t thread_id);
+// After the first termination signal, posts msg::kEndSession to the main window, once in all
+// (system_signals.cpp; the window thread's reads and the signal thread call it).
+void DeliverQuitSignal();
 
 }  // namespace plat::detail

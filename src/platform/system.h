@@ -1,5 +1,6 @@
 // System services: the application-data folder, the single-instance check, opening a URL or a
-// document with the desktop's handler, debug output and the free-disk query.
+// document with the desktop's handler, debug output, the free-disk query and the termination
+// signals (system_signals.cpp).
 //
 // Choices made here:
 //  - The application-data folder is $XDG_DATA_HOME/<sub_folder>, or ~/.local/share/<sub_folder>
@@ -38,5 +39,25 @@ void DebugOutput(const char* text);
 
 // Bytes free for the user on the file system that holds path; false when it cannot be read.
 bool FreeDiskBytes(const std::string& path, uint64_t* free_bytes);
+
+// ---- Termination signals -------------------------------------------------------------------
+// After InstallQuitSignals, SIGTERM, SIGINT and SIGHUP ask the program to end:
+//  - The first is noted (QuitSignal gives its number) and the window queue delivers
+//    msg::kEndSession (lparam the signal) to the main window once: on its next read by the window
+//    thread, or posted by a small thread of the layer, so that a GetMessage that blocks wakes.
+//  - A second ends the process at once (it dies by that signal).
+//  - With deadline_ms non-zero the process also ends by itself, with exit code 1 and a line on
+//    stderr, when it still runs deadline_ms (real time) after the first: an end that hangs.
+// The handlers only set an atomic flag and write one byte to a pipe (async-signal-safe). SDL,
+// initialised later, leaves handlers that are not the default alone.
+void InstallQuitSignals(uint32_t deadline_ms);
+// The layer's signal thread ends; a signal from then on is only noted (QuitSignal), and a second
+// one still ends the process. The process entry calls it before the platform shuts down.
+void EndQuitSignalWatch();
+// EndQuitSignalWatch, the actions from before InstallQuitSignals back, the signal forgotten
+// (tests).
+void RemoveQuitSignals();
+// The number of the first termination signal, 0 before one came.
+int QuitSignal();
 
 }  // namespace plat

@@ -19,6 +19,7 @@
 namespace {
 
 bool s_quit_app_done = false;
+bool s_end_session = false;
 bool s_subsystems_released = false;
 bool s_screen_layer_made = false;
 
@@ -93,6 +94,36 @@ void QuitApp(int exit_code) {
   plat::PostQuitMessage(exit_code);
 }
 
+namespace {
+
+// The release of a confirmed quit after its first steps; the message loop ends after it.
+void ReleaseForQuit() {
+  ReleaseScreens();
+  DeleteScreenLayer();
+  ReleaseSubsystems();
+  g_Running = 0;
+  g_Quitting = 1;
+}
+
+}  // namespace
+
+void BeginEndSession() {
+  if (g_Quitting != 0) return;
+  s_end_session = true;
+  g_Quitting = 1;
+  if (g_MainWnd != 0) plat::KillTimer(g_MainWnd, kWaitTimerId);
+}
+
+bool EndSessionPending() { return s_end_session; }
+
+void FinishEndSession() {
+  if (!s_end_session) return;
+  s_end_session = false;
+  StopVoice();
+  CloseSaveFile();
+  ReleaseForQuit();
+}
+
 QuitAnswer RequestQuit(QuitSource source) {
   if (g_Quitting != 0) return QuitAnswer::kRefused;
   if (g_Busy != 0 || TextEntryOpen() || g_InMenuLoop != 0 || plat::IsMenuOpen()) return QuitAnswer::kRefused;
@@ -109,11 +140,7 @@ QuitAnswer RequestQuit(QuitSource source) {
     StopVoice();
     CloseSaveFile();
     if (source == QuitSource::kMenu && g_GameMode == GameMode::kSettings1) ConfigPage1ApplyForQuit();
-    ReleaseScreens();
-    DeleteScreenLayer();
-    ReleaseSubsystems();
-    g_Running = 0;
-    g_Quitting = 1;
+    ReleaseForQuit();
     return QuitAnswer::kYes;
   }
   g_QuitAsking = 0;
@@ -132,6 +159,7 @@ QuitAnswer RequestQuit(QuitSource source) {
 
 void ResetShutdownState() {
   s_quit_app_done = false;
+  s_end_session = false;
   s_subsystems_released = false;
   s_screen_layer_made = false;
 }

@@ -3,6 +3,9 @@
 //  - The quit question (close box, the quit command, Esc, the script's quit command): RequestQuit.
 //    Yes releases everything and clears g_Running; the message loop ends after the message.
 //  - The window destroyed from outside, and the failures of start-up: QuitApp.
+//  - A termination signal (the window's kEndSession): BeginEndSession at once, wherever the
+//    message is dispatched; the message loop runs FinishEndSession when it has the control back,
+//    the release of a confirmed quit without the question.
 // Both mark the program as quitting (g_Quitting): from then on the window procedure leaves the
 // game state alone and waits return at once. Every object is released once; the release runs
 // safely with no engine and no window.
@@ -23,6 +26,14 @@ void QuitApp(int exit_code = 0);
 // Creation and deletion of the screen-wide text layer, so that it is deleted once.
 void CreateScreenLayer();
 void DeleteScreenLayer();
+
+// kEndSession: from now on nothing new starts (g_Quitting: the interpreter stops dispatching,
+// waits and handlers return), while busy too; the release waits for the message loop.
+void BeginEndSession();
+bool EndSessionPending();
+// The voice stopped, the save file closed, ReleaseScreens, the screen layer, ReleaseSubsystems,
+// g_Running 0. Only after BeginEndSession, once.
+void FinishEndSession();
 
 enum class QuitSource { kCloseBox, kMenu, kKey, kScript };
 enum class QuitAnswer { kRefused, kNotAsked, kNo, kYes };

@@ -95,10 +95,11 @@ int RunMessageLoop() {
   plat::Message m;
   while (g_Running != 0) {
     if (!plat::GetMessage(&m)) return static_cast<int>(m.wparam);
-    if (plat::TranslateAccelerator(m, g_AcceleratorTable, g_AcceleratorCount)) continue;
-    plat::DispatchMessage(m);
+    if (!plat::TranslateAccelerator(m, g_AcceleratorTable, g_AcceleratorCount)) plat::DispatchMessage(m);
+    // A termination signal came (maybe deep inside the interpreter): everything has returned.
+    if (EndSessionPending()) FinishEndSession();
   }
-  return 0;  // the loop ended by a confirmed quit
+  return 0;  // the loop ended by a confirmed quit or a termination signal
 }
 
 }  // namespace

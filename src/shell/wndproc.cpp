@@ -86,6 +86,9 @@ intptr_t WndProc(plat::WindowHandle window, uint32_t id, uintptr_t wparam, intpt
     case m::kDestroy:
       QuitApp();
       return 0;
+    case m::kEndSession:
+      BeginEndSession();
+      return 0;
     case m::kMove:
       OnMove(x, y);
       return 0;

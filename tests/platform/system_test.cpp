@@ -1,7 +1,9 @@
-// System services: the application-data folder, instance names, shell opens and disk space.
+// System services: the application-data folder, instance names, shell opens, disk space and the
+// termination signals.
 #include "platform/system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/system_headless.h"
+#include "platform/message.h"
+#include "platform/queue.h"
 
 namespace plat {
 namespace {
@@ -215,6 +219,60 @@ TEST_F(SystemTest, FreeDiskSpace) {
   EXPECT_GT(free_bytes, 0u);
   EXPECT_FALSE(FreeDiskBytes(dir_ + "/missing/folder", &free_bytes));
   EXPECT_FALSE(FreeDiskBytes("", &free_bytes));
+}
+
+// Every message the window queue has now, taken.
+std::vector<Message> TakeAll() {
+  std::vector<Message> out;
+  Message m;
+  while (PeekMessage(&m, 0, 0, true)) out.push_back(m);
+  return out;
+}
+
+TEST_F(SystemTest, EachTerminationSignalBecomesOneEndSessionMessage) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    headless::Reset();
+    InstallQuitSignals(0);
+    EXPECT_EQ(QuitSignal(), 0);
+    EXPECT_TRUE(TakeAll().empty());
+    raise(sig);
+    EXPECT_EQ(QuitSignal(), sig);
+    const std::vector<Message> got = TakeAll();  // the window thread's read delivers it
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].window, kMainWindow);
+    EXPECT_EQ(got[0].id, msg::kEndSession);
+    EXPECT_EQ(got[0].lparam, sig);
+    EXPECT_TRUE(TakeAll().empty()) << "once";
+    RemoveQuitSignals();
+    EXPECT_EQ(QuitSignal(), 0);
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the action from before is back";
+  }
+}
+
+TEST_F(SystemTest, ASecondSignalEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallQuitSignals(0);
+        raise(SIGTERM);
+        raise(SIGINT);
+        for (;;) pause();
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST_F(SystemTest, AnEndThatHangsPastTheDeadlineEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallQuitSignals(100);
+        raise(SIGHUP);
+        for (;;) pause();
+      },
+      ::testing::ExitedWithCode(1), "did not end in time");
 }
 
 }  // namespace

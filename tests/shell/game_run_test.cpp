@@ -1,8 +1,11 @@
 // The game as it runs: the real start-up with every hook its owners install, the real engine over
-// the software device, the real sound layer over the null device, on a gamekit data set, headless.
+// the software device, the real sound layer over the null device, on a gamekit data set, headless:
+// the state of a windowed and a full-screen start, the installed hooks, clicks during a busy
+// poll and the end by a termination signal.
 // Nothing here stands in for game code: the tests look at the state from a window of their own,
 // whose scheduled messages the game's own pumps dispatch.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -10,10 +13,12 @@
 #include <vector>
 
 #include "battle/battle_rules.h"
+#include "gamekit/assembler.h"
 #include "gamekit/startup_fixture.h"
 #include "graphics/frame.h"
 #include "graphics/gfx_engine.h"
 #include "graphics/gfx_engine_pictures.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/msgbox_headless.h"
@@ -21,8 +26,10 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/queue.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "save/options.h"
+#include "script/command.h"
 #include "script/display_routines.h"
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
@@ -30,6 +37,9 @@
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "shell/wndproc.h"
+#include "sound/dir_snd.h"
+#include "sound/dir_vsnd.h"
+#include "sound/snd_device.h"
 #include "sound/sound_control.h"
 
 namespace {
@@ -231,6 +241,147 @@ TEST_F(GameRunTest, EveryHookWhoseOwnerIsInTheTreeIsInstalled) {
       EXPECT_TRUE(h.set) << h.name << " is not installed";
     }
   }
+}
+
+// ---- A termination signal ---------------------------------------------------------------
+
+// What the probes saw at each step of the run below.
+struct Step {
+  uint8_t busy = 0xFF, mode = 0xFF;
+  int32_t reason = -2, running = -1;
+  uint8_t quitting = 0xFF;
+  bool cursor_shown = true, captured = false;
+  uint16_t started = 0, passes = 0, answer = 0, first_loop_done = 0, second_passes = 0;
+};
+Step g_in_first_loop, g_in_second_loop, g_at_signal;
+uint32_t g_signal_time = 0;
+
+Step TakeStep() {
+  Step s;
+  s.busy = g_Busy;
+  s.mode = g_GameMode;
+  s.reason = g_WaitReason;
+  s.running = g_Running;
+  s.quitting = g_Quitting;
+  s.cursor_shown = plat::IsCursorShown();
+  s.captured = plat::HasMouseCapture();
+  s.started = ScriptGetVar(10);
+  s.passes = ScriptGetVar(11);
+  s.answer = ScriptGetVar(12);
+  s.first_loop_done = ScriptGetVar(13);
+  s.second_passes = ScriptGetVar(14);
+  return s;
+}
+
+// v10 = 1; then poll (89) until a click comes, counting the passes in v11 (500 passes end it as
+// well, so a poll that never answers fails instead of hanging); set flag 7 (its file is written at
+// once) and v13 = 1; then poll for ever, counting in v14, and never look at the answer.
+std::vector<uint8_t> PollingScenario() {
+  using gamekit::Arg;
+  gamekit::ScenarioBuilder b;
+  b.Cmd(156, {Arg::Var(10), Arg::Lit(1)});
+  const int first = b.NewLabel();
+  b.Bind(first);
+  b.Cmd(150, {Arg::Var(11), Arg::Lit(1)});
+  b.Cmd(89, {Arg::Var(12)});
+  b.If(gamekit::Condition().Term(12).Or().Term(11).Compare(gamekit::Cmp::kGreaterEq, 500), first);
+  b.Cmd(64, {Arg::W(7)});
+  b.Cmd(156, {Arg::Var(13), Arg::Lit(1)});
+  const int second = b.NewLabel();
+  b.Bind(second);
+  b.Cmd(150, {Arg::Var(14), Arg::Lit(1)});
+  b.Cmd(89, {Arg::Var(15)});
+  b.Jump(second);
+  return b.Build();
+}
+
+class GameSignalTest : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    plat::InstallQuitSignals(0);
+    g_in_first_loop = g_in_second_loop = g_at_signal = Step();
+  }
+  void TearDown() override {
+    plat::RemoveQuitSignals();
+    GameRunTest::TearDown();
+  }
+};
+
+TEST_F(GameSignalTest, ClicksEndABusyPollLoopAndATerminationSignalEndsTheGameInOrder) {
+  gamekit::StartupFixture f;
+  f.scenario = PollingScenario();
+  Write(f);
+  // Start-up runs the second stage at 100 ms and the interpreter from 200 ms on: 40 ms a pass.
+  At(1000, [] { g_in_first_loop = TakeStep(); });
+  // One click a command's time apart: one of them comes while the poll runs.
+  for (int i = 0; i < 4; ++i) hl::Click(1500 + 5 + 10 * i, 400, 300);
+  At(2500, [] { g_in_second_loop = TakeStep(); });
+  At(3000, [] {
+    g_at_signal = TakeStep();
+    g_signal_time = plat::NowMs();
+    raise(SIGTERM);
+  });
+
+  EXPECT_EQ(Run(), 0);
+  const uint32_t ended = plat::NowMs();
+
+  // Polling: the interpreter runs (busy 2, the pointer hidden and captured, no timer reason), in
+  // mode 0, and no click has come.
+  EXPECT_EQ(g_in_first_loop.busy, 2);
+  EXPECT_EQ(g_in_first_loop.mode, GameMode::kReading);
+  EXPECT_EQ(g_in_first_loop.reason, WaitReason::kNone);
+  EXPECT_EQ(g_in_first_loop.running, 1);
+  EXPECT_FALSE(g_in_first_loop.cursor_shown);
+  EXPECT_TRUE(g_in_first_loop.captured);
+  EXPECT_EQ(g_in_first_loop.started, 1);
+  EXPECT_GT(g_in_first_loop.passes, 0);
+  EXPECT_EQ(g_in_first_loop.answer, 0);
+  EXPECT_EQ(g_in_first_loop.first_loop_done, 0);
+  // The clicks answered the poll with 1 and ended the first loop well before its 500 passes.
+  EXPECT_EQ(g_in_second_loop.answer, 1);
+  EXPECT_EQ(g_in_second_loop.first_loop_done, 1);
+  EXPECT_LT(g_in_second_loop.passes, 40);
+  EXPECT_GT(g_in_second_loop.second_passes, 0);
+  EXPECT_EQ(g_in_second_loop.busy, 2);
+  EXPECT_EQ(g_at_signal.quitting, 0);
+
+  // The signal: the loop stopped at once, no question was asked, everything was released in
+  // order and the loop of the window ended; the flag set before is in its file.
+  EXPECT_LE(static_cast<int32_t>(ended - g_signal_time), 100) << "a bounded end";
+  EXPECT_LE(ScriptGetVar(14) - g_at_signal.second_passes, 2);
+  for (const auto& box : hl::MessageBoxes()) {
+    EXPECT_EQ(box.text_utf8.find("終了しますか"), std::string::npos) << "no quit question";
+  }
+  EXPECT_EQ(g_Running, 0);
+  EXPECT_EQ(g_Quitting, 1);
+  EXPECT_EQ(g_Busy, 0);
+  EXPECT_EQ(g_Gfx, nullptr);
+  EXPECT_EQ(g_SndDevice, nullptr);
+  EXPECT_EQ(g_VoicePlayer, nullptr);
+  for (DirSnd* channel : g_SndChannel) EXPECT_EQ(channel, nullptr);
+  EXPECT_FALSE(plat::MainWindowExists());
+  EXPECT_FALSE(plat::InstanceNameInUse("DemoGameMutex"));
+  EXPECT_GT(std::filesystem::file_size(dir_ + "/SAVE/f_data.flg"), 0u);
+}
+
+TEST_F(GameSignalTest, ASignalWhileTheGameWaitsForAClickEndsItToo) {
+  gamekit::StartupFixture f;
+  Write(f);
+  At(1000, [] {
+    g_at_signal = TakeStep();
+    g_signal_time = plat::NowMs();
+    raise(SIGINT);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(g_at_signal.busy, 0);
+  EXPECT_EQ(g_at_signal.reason, WaitReason::kClickWait);
+  EXPECT_LE(static_cast<int32_t>(plat::NowMs() - g_signal_time), 100);
+  EXPECT_EQ(g_Running, 0);
+  EXPECT_EQ(g_Gfx, nullptr);
+  EXPECT_FALSE(plat::MainWindowExists());
+  EXPECT_TRUE(hl::MessageBoxes().empty() || hl::MessageBoxes().back().text_utf8.find("終了しますか") ==
+                                                 std::string::npos);
 }
 
 }  // namespace
