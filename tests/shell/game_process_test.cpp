@@ -72,12 +72,14 @@ class GameProcessTest : public ::testing::Test {
     return ss.str();
   }
 
-  // Writes the data set and starts the game in it; true once the scenario has set its flag.
-  bool Start(bool poll_for_ever) {
+  // Writes the data set and starts the game in it; true once the scenario has set its flag. With
+  // a notice, the game finds no sound device and tells the player in a message box before the
+  // scenario runs: then true once it has run for a while.
+  bool Start(bool poll_for_ever, bool notice = false) {
     gamekit::StartupFixture f;
     f.scenario = Scenario(poll_for_ever);
-    f.options.values[kOptDsMessage][0] = 1;  // no notice box about the sound device
-    f.options.values[kOptSoundOpt][0] = 0;
+    f.options.values[kOptDsMessage][0] = notice ? 0 : 1;  // told already: no box
+    f.options.values[kOptSoundOpt][0] = notice ? 3 : 0;
     if (!gamekit::WriteStartupFixture(dir_, f)) return false;
     pid_ = fork();
     if (pid_ == 0) {
@@ -90,11 +92,14 @@ class GameProcessTest : public ::testing::Test {
       // Leaks are not what this test is about (the system's libraries keep some past the end).
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       unsetenv("GAME_HEADLESS");
+      if (notice) setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
       execl(GAME_EXE, GAME_EXE, static_cast<char*>(nullptr));
       _exit(127);
     }
-    const auto until = Clock::now() + std::chrono::seconds(30);
+    const auto started = Clock::now();
+    const auto until = started + std::chrono::seconds(30);
     while (Clock::now() < until) {
+      if (notice && Clock::now() - started > std::chrono::milliseconds(1500)) return true;
       if (std::filesystem::exists(dir_ + "/SAVE/f_data.flg")) return true;
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -129,16 +134,18 @@ TEST_F(GameProcessTest, TheFirstSignalEndsTheGameInOrderWithinTwoSeconds) {
   struct Case {
     const char* what;
     bool poll_for_ever;
+    bool notice;
     int sig;
   };
   const Case cases[] = {
-      {"SIGTERM while the scenario polls for ever", true, SIGTERM},
-      {"SIGINT while the game waits for a click", false, SIGINT},
-      {"SIGHUP while the scenario polls for ever", true, SIGHUP},
+      {"SIGTERM while the scenario polls for ever", true, false, SIGTERM},
+      {"SIGINT while the game waits for a click", false, false, SIGINT},
+      {"SIGHUP while the scenario polls for ever", true, false, SIGHUP},
+      {"SIGTERM while the sound notice box is open", true, true, SIGTERM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(Start(c.poll_for_ever)) << "the game did not start";
+    ASSERT_TRUE(Start(c.poll_for_ever, c.notice)) << "the game did not start";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(kill(pid_, c.sig), 0);
     std::chrono::milliseconds took{0};

@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/system.h"
 
 namespace plat::sdl {
 namespace {
@@ -157,6 +158,8 @@ int ShowDrawnMessageBox(const std::string& text_cp932, const std::string& captio
   while (answer == 0) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 250)) answer = Handle(box, e);
+    // A termination signal closes the box as its close box would; the game then ends.
+    if (answer == 0 && QuitSignal() != 0) answer = MessageBoxCloseAnswer(box.layout.type);
   }
 
   Publish(OpenBoxInfo{});

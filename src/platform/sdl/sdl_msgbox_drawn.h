@@ -5,7 +5,8 @@
 // While it is open, every key press answers the box (wherever the keyboard focus is), its mouse
 // answers it, and the game window sees none of its own input (key and button releases still
 // clear the async key state); the game window's other events (move, expose, focus) are posted as
-// usual, and SDL_QUIT closes the box with its close answer and then reaches the game as well.
+// usual, and SDL_QUIT or a termination signal (system.h) closes the box with its close answer
+// and then reaches the game as well.
 // The cursor shows while the box is open. The game window gets the focus back afterwards.
 #pragma once
 #include <cstdint>
