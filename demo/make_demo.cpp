@@ -1,6 +1,6 @@
 // Writes the demo data set into the folder given on the command line: the system strings, the
-// options file below <folder>/appdata, a short scenario, the pictures the game starts with and
-// the scene pictures it shows.
+// options file below <folder>/appdata, a short scenario, the pictures the game starts with, the
+// scene pictures it shows and the message window's pictures.
 //
 //   make_demo <folder>
 //
@@ -16,12 +16,14 @@
 #include "gamekit/options_writer.h"
 #include "gamekit/pack_writer.h"
 #include "gamekit/scene_art.h"
+#include "gamekit/window_pictures.h"
 #include "platform/codepage.h"
 
 namespace {
 
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
+constexpr int32_t kWindowHeight = 160;  // the message window's frame, kWidth wide
 
 bool MakeFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0) return true;
@@ -35,12 +37,26 @@ std::string ItemName(const std::string& item) {
   return name;
 }
 
+int32_t SpecValue(const gamekit::OptionFileSpec& spec, const std::string& key) {
+  for (int i = 0; i < gamekit::kOptionKeyCount; ++i) {
+    if (key == gamekit::kOptionKeyNames[i]) return spec.values[i][0];
+  }
+  return 0;
+}
+
 gamekit::MenuStringsText DemoStrings() {
   gamekit::MenuStringsText m = gamekit::SampleMenuStrings();
   m.settings[1] = plat::Utf8ToCp932("星降る丘の約束");
   m.settings[4] = "HoshifuruDemoMutex";
   m.settings[5] = "HoshifuruDemoSetup";
   m.settings[6] = "hoshifuru_option.ini";
+  // The message window: at (0, 430), 800 x 160 like its frame, text from (48, 40) inside it.
+  m.settings[14] = "0";
+  m.settings[15] = "430";
+  m.settings[16] = "800";
+  m.settings[17] = "160";
+  m.settings[18] = "68";
+  m.settings[19] = "450";
   return m;
 }
 
@@ -97,7 +113,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!gamekit::WriteStartupPictures(folder, kWidth, kHeight) ||
-      !gamekit::WriteScenePictures(folder, kWidth, kHeight)) {
+      !gamekit::WriteScenePictures(folder, kWidth, kHeight) ||
+      !gamekit::WriteWindowPictures(folder, SpecValue(DemoOptions(), "WINDWALLP"), kWidth,
+                                    kWindowHeight)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return 1;
   }
