@@ -1,5 +1,6 @@
 // The two glyph caches: lookup, the entry a miss prepares, the sort that gives up the least used
 // entry of a full slot, and the copy of a cached cell into the planes.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,8 +12,8 @@ int GfxEngine::GlyphCacheFind(int slot, const uint8_t* bytes, int n) const {
   const uint32_t size = static_cast<uint32_t>(m_textStyle.size);
   for (int i = 0; i < cache.count; ++i) {
     const GlyphCacheKey& k = cache.keys[i];
-    if (k.byteCount == static_cast<uint32_t>(n) && k.size == size &&
-        std::memcmp(k.bytes, bytes, static_cast<size_t>(n)) == 0) {
+    if (k.byteCount == static_cast<uint32_t>(n) && k.size == size && k.bytes[0] == bytes[0] &&
+        (n == 1 || k.bytes[1] == bytes[1])) {
       return i;
     }
   }
@@ -48,12 +49,9 @@ void GfxEngine::GlyphCacheSort(int slot) {
 void GfxEngine::PutCachedGlyph(TexturePtr* texA, TexturePtr* texB, int32_t w, int32_t h,
                                int32_t x, int32_t y, uint32_t colour, uint32_t shadow, int slot,
                                int index) {
-  const GlyphCell cell = MakeGlyphCell(*this, w, h, x, y, nullptr);
-  cell.Fill(colour, shadow);
-  const uint8_t* page = m_glyphCaches[slot].bitmaps[index];
-  const int32_t n = cell.size < kCachePageSide ? cell.size : kCachePageSide;
-  for (int32_t r = 0; r < n; ++r) {
-    for (int32_t c = 0; c < n; ++c) cell.Put(c, r, page[r * kCachePageSide + c]);
-  }
+  GlyphCell cell = MakeGlyphCell(*this, w, h, x, y, nullptr);
+  // The cell with the cached alpha: a cell of 1..32 pixels, the cache's own sizes.
+  cell.size = std::min(cell.size, kCachePageSide);
+  cell.Fill(colour, shadow, m_glyphCaches[slot].bitmaps[index], kCachePageSide);
   if (!CellUploadsHeld()) cell.Upload(texA, texB, cell.size);
 }

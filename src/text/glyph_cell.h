@@ -18,8 +18,10 @@ struct GlyphCell {
   int32_t size = 0;      // the cell's side
   uint8_t* page = nullptr;
 
-  // Cell x cell of plane A in the text colour and of plane B in the shadow colour, alpha 0.
-  void Fill(uint32_t colour, uint32_t shadow) const;
+  // Cell x cell of plane A in the text colour and of plane B in the shadow colour, at alpha 0,
+  // or with the alpha of the cell's pixels from alpha (rows stride bytes apart).
+  void Fill(uint32_t colour, uint32_t shadow, const uint8_t* alpha = nullptr,
+            int32_t stride = 0) const;
   // Alpha v for cell pixel (c, r), r from the top; c and r may lie outside the cell.
   void Put(int32_t c, int32_t r, uint8_t v) const {
     PutPlane(a, int64_t{x} + c, int64_t{y} + r, v);
@@ -29,6 +31,9 @@ struct GlyphCell {
       page[r * kCachePageSide + c] = v;
     }
   }
+  // Alpha for a row of n cell pixels from (c, r) on, as Put writes them one by one: the levels
+  // 0..64 of a grey outline, each as level x 255 >> 6.
+  void PutLevelRow(int32_t c, int32_t r, const uint8_t* levels, int32_t n) const;
   // Uploads n x n pixels of plane A at the cell into texA and of plane B at the shadow cell into
   // texB.
   void Upload(TexturePtr* texA, TexturePtr* texB, int32_t n) const;

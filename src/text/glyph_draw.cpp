@@ -66,11 +66,9 @@ void GfxEngine::DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t*
   // Box pixel (c, r) lands at cell (ox + c, ascent - oy + r), levels 0..64 to alpha 0..255.
   const int32_t top = f->Ascent() - s_outline.origin_y;
   for (int r = 0; r < s_outline.black_height; ++r) {
-    const uint8_t* row = s_outline.levels.data() + static_cast<size_t>(r) * s_outline.pitch;
-    for (int c = 0; c < s_outline.black_width; ++c) {
-      const int g = row[c] < 64 ? row[c] : 64;
-      cell.Put(s_outline.origin_x + c, top + r, static_cast<uint8_t>(g * 255 >> 6));
-    }
+    cell.PutLevelRow(s_outline.origin_x, top + r,
+                     s_outline.levels.data() + static_cast<size_t>(r) * s_outline.pitch,
+                     s_outline.black_width);
   }
   if (page != nullptr) ++cache.count;
   // The grey path uploads its cell whatever the skip state.
