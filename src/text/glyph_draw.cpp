@@ -33,6 +33,32 @@ void DrawInk(const plat::Font* font, const uint8_t* chars, int n, uint8_t* surfa
                 kGlyphRaster - height);
 }
 
+// Where a glyph goes: the textures, the cell and the planes' size, the colours.
+struct GlyphTarget {
+  TexturePtr* texA;
+  TexturePtr* texB;
+  int32_t x, y, w, h;
+  uint32_t colour, shadow;
+};
+
+// A cell size the caches hold: on a hit the cached cell is copied (uses + 1) and the result is
+// true; on a miss the entry is prepared and *page is its bitmap. Other sizes: false, no page.
+bool DrawCached(GfxEngine& engine, int slot, const uint8_t* chars, int n, const GlyphTarget& t,
+                uint8_t** page) {
+  *page = nullptr;
+  if (!Cacheable(engine.m_textStyle.size)) return false;
+  GlyphCache& cache = engine.m_glyphCaches[slot];
+  const int index = engine.GlyphCacheFind(slot, chars, n);
+  if (index < cache.count) {
+    cache.keys[index].uses = OneMoreUse(cache.keys[index].uses);
+    engine.PutCachedGlyph(t.texA, t.texB, t.w, t.h, t.x, t.y, t.colour, t.shadow, slot, index);
+    return true;
+  }
+  engine.GlyphCacheAdd(slot, chars, n);
+  *page = cache.bitmaps[cache.count];
+  return false;
+}
+
 }  // namespace
 
 void GfxEngine::DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
@@ -40,18 +66,8 @@ void GfxEngine::DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t*
   const int n = GlyphByteCount(chars);
   const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
   const int slot = SlotOf(font);
-  GlyphCache& cache = m_glyphCaches[slot];
   uint8_t* page = nullptr;
-  if (Cacheable(m_textStyle.size)) {
-    const int index = GlyphCacheFind(slot, chars, n);
-    if (index < cache.count) {
-      cache.keys[index].uses = OneMoreUse(cache.keys[index].uses);
-      PutCachedGlyph(texA, texB, w, h, x, y, colour, shadow, slot, index);
-      return;
-    }
-    GlyphCacheAdd(slot, chars, n);
-    page = cache.bitmaps[cache.count];
-  }
+  if (DrawCached(*this, slot, chars, n, {texA, texB, x, y, w, h, colour, shadow}, &page)) return;
   const GlyphCell cell = MakeGlyphCell(*this, w, h, x, y, page);
   cell.Fill(colour, shadow);
   const uint16_t code = GlyphCode(chars, n);
@@ -70,7 +86,7 @@ void GfxEngine::DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t*
                      s_outline.levels.data() + static_cast<size_t>(r) * s_outline.pitch,
                      s_outline.black_width);
   }
-  if (page != nullptr) ++cache.count;
+  if (page != nullptr) ++m_glyphCaches[slot].count;
   // The grey path uploads its cell whatever the skip state.
   cell.Upload(texA, texB, cell.size);
 }
@@ -86,25 +102,15 @@ void GfxEngine::DrawGlyph(TexturePtr* texA, TexturePtr* texB, const uint8_t* cha
                : nullptr;
   std::memset(m_glyphBits, 0, sizeof(m_glyphBits));
   const int slot = SlotOf(font);
-  GlyphCache& cache = m_glyphCaches[slot];
   uint8_t* page = nullptr;
-  if (Cacheable(m_textStyle.size)) {
-    const int index = GlyphCacheFind(slot, chars, n);
-    if (index < cache.count) {
-      cache.keys[index].uses = OneMoreUse(cache.keys[index].uses);
-      PutCachedGlyph(texA, texB, w, h, x, y, colour, shadow, slot, index);
-      return;
-    }
-    GlyphCacheAdd(slot, chars, n);
-    page = cache.bitmaps[cache.count];
-  }
+  if (DrawCached(*this, slot, chars, n, {texA, texB, x, y, w, h, colour, shadow}, &page)) return;
   DrawInk(f, chars, n, m_glyphBits, height);
   if (slot == 1) {
     RasterGlyph(texA, texB, w, h, x, y, colour, shadow, page);
   } else {
     RasterGlyphHalf(texA, texB, w, h, x, y, colour, shadow, page);
   }
-  if (page != nullptr) ++cache.count;
+  if (page != nullptr) ++m_glyphCaches[slot].count;
 }
 
 void GfxEngine::DrawGlyphGdi(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
