@@ -8,6 +8,7 @@
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/waits.h"
 
@@ -110,8 +111,8 @@ void ScriptRun(int /*tag*/) {
   }
   ++g_ScriptRunDepth;
 
-  // The interpreter keeps its own saved cursor: a hidden pointer found here comes back hidden.
-  const bool cursor_was_shown = plat::IsCursorShown();
+  // No pointer while the commands run; the one there was is remembered.
+  g_SavedCursor = plat::IsCursorShown() ? kArrowCursor : 0;
   plat::ShowCursor(false);
   g_Busy = 2;
   plat::SetMouseCapture(true);
@@ -133,7 +134,12 @@ void ScriptRun(int /*tag*/) {
     if (g_ScriptRunLinks.reload_text_speed != nullptr) g_ScriptRunLinks.reload_text_speed();
     SetWaitTimer(0, WaitReason::kClickWait, 100);
   }
-  plat::ShowCursor(cursor_was_shown);
+  // Hidden over the picture by the automatic hiding: the remembered cursor is set again. Else the
+  // window's own cursor comes back when the pointer next moves over it (WndProc).
+  if (g_CursorHidden != 0) {
+    plat::ShowCursor(g_SavedCursor != 0);
+    g_SavedCursor = 0;
+  }
   if (g_ScriptRunLinks.update_menu_items != nullptr) g_ScriptRunLinks.update_menu_items();
   --g_ScriptRunDepth;
 }

@@ -25,7 +25,7 @@
 //
 // State kept here until its owner defines it (the same names and types):
 //   g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
-//   g_ActivationClick, g_HoverBarState (mouse input); g_MovieState (movie player); g_Loading
+//   g_ActivationClick, g_HoverBarState, g_SavedCursor, g_CursorHidden (mouse input); g_MovieState (movie player); g_Loading
 //   (save and load flow); g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer
 //   buttons); g_WakuBarOffsetY (message-window button bar).
 //
@@ -104,6 +104,11 @@ extern int32_t g_MenuItemMask;
 extern uint8_t g_SuppressCount;
 extern uint8_t g_ActivationClick;
 extern int32_t g_HoverBarState;
+// The cursor kept while the pointer is hidden (kArrowCursor, or 0 for none) and whether the
+// automatic hiding over the picture has hidden it (shared with the interpreter and MsgBox).
+constexpr int32_t kArrowCursor = 1;
+extern int32_t g_SavedCursor;
+extern uint8_t g_CursorHidden;
 extern int32_t g_MovieState;
 extern uint8_t g_Loading;
 extern uint8_t g_ScriptQuitWait;

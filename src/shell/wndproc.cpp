@@ -151,6 +151,10 @@ intptr_t WndProc(plat::WindowHandle window, uint32_t id, uintptr_t wparam, intpt
       g_InMenuLoop = 0;
       return plat::DefaultWindowProc(window, id, wparam, lparam);
     case m::kMouseMove:
+      // The window's own cursor, the arrow, is set again whenever the pointer moves over the
+      // window while nothing holds the mouse captured (the interpreter hides it while it runs);
+      // the move handler may hide it again.
+      if (!plat::HasMouseCapture()) plat::ShowCursor(true);
       if (g_SuppressCount != 0 && ++g_SuppressCount > 100) g_SuppressCount = 0;
       OnMouseMove(wparam, x, y);
       return 0;

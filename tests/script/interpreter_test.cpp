@@ -6,6 +6,7 @@
 #include "script/cmd_frame.h"
 #include "script_fixture.h"
 #include "shell/startup.h"
+#include "shell/startup_pending.h"
 
 using gamekit::Arg;
 using gamekit::ScenarioBuilder;
@@ -225,28 +226,45 @@ CmdResult Observer() {
   return CmdResult::Continue;
 }
 
-TEST_F(InterpreterTest, RunHidesTheCursorCapturesRefusesReentryAndRestoresWhatItFound) {
+TEST_F(InterpreterTest, RunHidesTheCursorCapturesAndRefusesReentry) {
   g_CommandTable[10 - 1] = Observer;
-  for (bool shown : {true, false}) {
-    SCOPED_TRACE(shown);
+  // Only a pointer the automatic hiding had hidden is set again (to the one found at the entry);
+  // any other stays hidden until it moves over the window (the window procedure's part).
+  struct Case {
+    bool shown;
+    uint8_t auto_hidden;
+    bool shown_after;
+  };
+  const Case cases[] = {{true, 0, false}, {true, 1, true}, {false, 1, false}, {false, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown << " " << int{c.auto_hidden});
     g_inside = SeenInside{};
+    g_markers = 0;
     ScenarioBuilder b;
     b.Cmd(10, {Arg::W(0)});
     b.Cmd(kMarkerCode);
     b.End();
     Load(b);
     g_StopFlag = 0;
-    plat::ShowCursor(shown);
+    plat::ShowCursor(c.shown);
+    g_CursorHidden = c.auto_hidden;
     ScriptRun(9);
     EXPECT_FALSE(g_inside.cursor_shown);
     EXPECT_TRUE(g_inside.captured);
     EXPECT_EQ(g_inside.busy, 2) << "a refused nested call leaves busy alone";
     EXPECT_EQ(g_inside.nested_markers, 0);
-    EXPECT_EQ(g_markers, shown ? 1 : 2);
-    EXPECT_EQ(plat::IsCursorShown(), shown);
+    EXPECT_EQ(g_markers, 1);
+    EXPECT_EQ(plat::IsCursorShown(), c.shown_after);
+    if (c.auto_hidden != 0) {
+      EXPECT_EQ(g_SavedCursor, 0);
+    } else {
+      EXPECT_EQ(g_SavedCursor, c.shown ? kArrowCursor : 0) << "remembered at the entry";
+    }
     EXPECT_FALSE(plat::HasMouseCapture());
     EXPECT_EQ(g_Busy, 0);
   }
+  g_CursorHidden = 0;
+  g_SavedCursor = 0;
 }
 
 int g_auto_reloads = 0;

@@ -356,4 +356,42 @@ TEST_F(WndProcTest, DestroyFromOutsideQuitsOnceAndLeavesTheStateAlone) {
   EXPECT_EQ(g_WaitReason, WaitReason::kNone);
 }
 
+TEST_F(WndProcTest, EndSessionStartsNothingNewAndTheReleaseWaitsForTheLoop) {
+  rec::S().engine = true;
+  g_Busy = 2;  // deep inside the interpreter: the quit question would be refused
+  SetWaitTimer(0, WaitReason::kClickWait, 100);
+  EXPECT_EQ(Send(m::kEndSession, 1, 15), 0);
+  EXPECT_EQ(g_Quitting, 1) << "waits, the interpreter and the handlers stop";
+  EXPECT_EQ(g_Running, 1);
+  EXPECT_TRUE(EndSessionPending());
+  EXPECT_EQ(rec::Count("MsgBox"), 0) << "nobody is asked";
+  EXPECT_EQ(rec::Count("GfxDelete"), 0) << "nothing is released under the running commands";
+  Send(m::kEndSession, 1, 2);  // a second message changes nothing
+  // The message loop, with the control back.
+  g_Busy = 0;
+  FinishEndSession();
+  EXPECT_FALSE(EndSessionPending());
+  EXPECT_EQ(g_Running, 0);
+  const std::vector<std::string> order = {"CloseSaveFile", "DeleteOpenScreens", "GfxDelete", "DeleteSoundDevice"};
+  int last = -1;
+  for (const std::string& step : order) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(rec::Count(step), 1);
+    EXPECT_GT(rec::IndexOf(step), last);
+    last = rec::IndexOf(step);
+  }
+  FinishEndSession();
+  EXPECT_EQ(rec::Count("GfxDelete"), 1) << "once";
+}
+
+TEST_F(WndProcTest, TheArrowComesBackWhenThePointerMovesUnlessTheMouseIsCaptured) {
+  plat::ShowCursor(false);
+  plat::SetMouseCapture(true);
+  Send(m::kMouseMove, 0, plat::MakeXY(10, 10));
+  EXPECT_FALSE(plat::IsCursorShown());
+  plat::SetMouseCapture(false);
+  Send(m::kMouseMove, 0, plat::MakeXY(11, 10));
+  EXPECT_TRUE(plat::IsCursorShown());
+}
+
 }  // namespace
