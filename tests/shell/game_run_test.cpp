@@ -41,6 +41,7 @@
 #include "sound/dir_vsnd.h"
 #include "sound/snd_device.h"
 #include "sound/sound_control.h"
+#include "game_folder.h"
 
 namespace {
 
@@ -146,7 +147,9 @@ void Look() {
 
 class GameRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { ResetGame(); }
+  // The platform and the game's state as a new process has them.
+  static void ResetGame() {
     hl::Reset();
     hl::ResetWindow();
     hl::ResetMessageBoxes();
@@ -165,19 +168,6 @@ class GameRunTest : public ::testing::Test {
     g_actions.clear();
     g_seen = Seen();
     plat::SetWindowProc(kProbeWindow, ProbeProc);
-    old_cwd_ = plat::CurrentFolder();
-    char tmpl[] = "/tmp/game_run_test_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    plat::SetCurrentFolder(old_cwd_);
-    std::filesystem::remove_all(dir_);
-  }
-
-  void Write(const gamekit::StartupFixture& f) {
-    ASSERT_TRUE(gamekit::WriteStartupFixture(dir_, f));
-    ASSERT_EQ(plat::SetCurrentFolder(dir_), plat::FileError::kNone);
-    plat::ClearDirectoryCache();
   }
   // The close box at `at`, answered with Yes (the window is activated first, which enables the
   // menu bar that the busy start-up left disabled).
@@ -191,9 +181,6 @@ class GameRunTest : public ::testing::Test {
     hl::QueueMessageBoxAnswer(plat::kIdYes);
   }
   static int Run() { return WinMain(0, 0, "", 1); }
-
-  std::string dir_;
-  std::string old_cwd_;
 };
 
 TEST_F(GameRunTest, WindowedAndFullScreenStartsLeaveTheStateOfTheirKind) {
@@ -203,10 +190,11 @@ TEST_F(GameRunTest, WindowedAndFullScreenStartsLeaveTheStateOfTheirKind) {
   };
   for (const Case& c : {Case{0, false}, Case{1, true}}) {
     SCOPED_TRACE(c.option);
-    SetUp();
+    ResetGame();
+    GameFolder folder;
     gamekit::StartupFixture f;
     f.options.values[kOptFullScreen][0] = c.option;
-    Write(f);
+    ASSERT_TRUE(folder.Write(f));
     At(1000, &Look);
     CloseAt(2000);
     EXPECT_EQ(Run(), 0);
@@ -225,13 +213,12 @@ TEST_F(GameRunTest, WindowedAndFullScreenStartsLeaveTheStateOfTheirKind) {
     EXPECT_EQ(g_seen.reason, WaitReason::kClickWait);
     EXPECT_EQ(g_seen.running, 1);
     EXPECT_TRUE(plat::IsScreenSaverEnabled()) << "back on at the exit";
-    TearDown();
   }
 }
 
 TEST_F(GameRunTest, EveryHookWhoseOwnerIsInTheTreeIsInstalled) {
-  gamekit::StartupFixture f;
-  Write(f);
+  GameFolder folder;
+  ASSERT_TRUE(folder.Write(gamekit::StartupFixture()));
   At(1000, &Look);
   CloseAt(2000);
   EXPECT_EQ(Run(), 0);
@@ -309,9 +296,10 @@ class GameSignalTest : public GameRunTest {
 };
 
 TEST_F(GameSignalTest, ClicksEndABusyPollLoopAndATerminationSignalEndsTheGameInOrder) {
+  GameFolder folder;
   gamekit::StartupFixture f;
   f.scenario = PollingScenario();
-  Write(f);
+  ASSERT_TRUE(folder.Write(f));
   // Start-up runs the second stage at 100 ms and the interpreter from 200 ms on: 40 ms a pass.
   At(1000, [] { g_in_first_loop = TakeStep(); });
   // One click a command's time apart: one of them comes while the poll runs.
@@ -362,12 +350,12 @@ TEST_F(GameSignalTest, ClicksEndABusyPollLoopAndATerminationSignalEndsTheGameInO
   for (DirSnd* channel : g_SndChannel) EXPECT_EQ(channel, nullptr);
   EXPECT_FALSE(plat::MainWindowExists());
   EXPECT_FALSE(plat::InstanceNameInUse("DemoGameMutex"));
-  EXPECT_GT(std::filesystem::file_size(dir_ + "/SAVE/f_data.flg"), 0u);
+  EXPECT_GT(std::filesystem::file_size(folder.path() + "/SAVE/f_data.flg"), 0u);
 }
 
 TEST_F(GameSignalTest, ASignalWhileTheGameWaitsForAClickEndsItToo) {
-  gamekit::StartupFixture f;
-  Write(f);
+  GameFolder folder;
+  ASSERT_TRUE(folder.Write(gamekit::StartupFixture()));
   At(1000, [] {
     g_at_signal = TakeStep();
     g_signal_time = plat::NowMs();

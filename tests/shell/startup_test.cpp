@@ -32,6 +32,7 @@
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
 #include "sound/wave_out.h"
+#include "game_folder.h"
 #include "startup_recorders.h"
 
 namespace {
@@ -81,22 +82,13 @@ class StartupTest : public ::testing::Test {
     g_pc_at_first_command = 0;
     g_first_command_runs = 0;
     g_FontFaceProbe = &AllFaces;
-    old_cwd_ = plat::CurrentFolder();
-    char tmpl[] = "/tmp/startup_test_XXXXXX";
-    dir_ = mkdtemp(tmpl);
   }
   void TearDown() override {
-    plat::SetCurrentFolder(old_cwd_);
-    std::filesystem::remove_all(dir_);
     g_FontFaceProbe = &plat::FontFaceAvailable;
     ResetCommandTable();
   }
 
-  void Write(const gamekit::StartupFixture& f) {
-    ASSERT_TRUE(gamekit::WriteStartupFixture(dir_, f));
-    ASSERT_EQ(plat::SetCurrentFolder(dir_), plat::FileError::kNone);
-    plat::ClearDirectoryCache();
-  }
+  void Write(const gamekit::StartupFixture& f) { ASSERT_TRUE(folder_.Write(f)); }
   // The close box at `at`, answered with Yes. The window is activated shortly before: the
   // activation at the show came while start-up was busy and left the menu bar disabled, and the
   // scenario here does nothing that enables it. Long after, a destruction from outside ends a run
@@ -128,8 +120,8 @@ class StartupTest : public ::testing::Test {
   }
   int Run() { return WinMain(0, 0, "", 1); }
 
-  std::string dir_;
-  std::string old_cwd_;
+  GameFolder folder_;
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(StartupTest, BothStagesRunInOrderAndTheScenarioStartsAtOffsetZero) {
