@@ -41,23 +41,29 @@ void FatalDeviceFailure() {
   std::exit(kGfxFatalExitCode);
 }
 
-std::unique_ptr<plat::GpuDevice> CreateGameDevice(int32_t width, int32_t height) {
-  // EFFECT 0 asks for the software presenter from the start.
-  const plat::GpuPresenter first =
-      g_OptEffect == 0 ? plat::GpuPresenter::Software : plat::GpuPresenter::Accelerated;
-  g_DeviceFlag = 1;
+std::unique_ptr<plat::GpuDevice> CreateGameDevice(int32_t width, int32_t height, bool checkCaps) {
+  using plat::GpuPresenter;
+  // The kind of device: a GPU to present with, or the reference presenter; EFFECT 0 takes the
+  // software renderer whatever the machine has.
+  bool gpu = plat::GpuAcceleratorAvailable();
+  GpuPresenter first = gpu ? GpuPresenter::Accelerated : GpuPresenter::Reference;
+  if (g_OptEffect == 0) {
+    gpu = true;
+    first = GpuPresenter::Software;
+  }
+  g_DeviceFlag = gpu ? 1 : 2;
+  if (checkCaps && !plat::GpuPresenterCaps(first).dynamic_textures) FatalNoDynamicTextures();
   g_TexUsage = kTexUsageDynamic;
   std::unique_ptr<plat::GpuDevice> device = TryCreate(width, height, first);
   if (device == nullptr) {
-    device = TryCreate(width, height, plat::GpuPresenter::Software);
+    device = TryCreate(width, height, gpu ? GpuPresenter::Software : GpuPresenter::Reference);
     if (device == nullptr) {
       g_DeviceFlag = 2;
-      device = TryCreate(width, height, plat::GpuPresenter::Software);
+      device = TryCreate(width, height, GpuPresenter::Reference);
     }
     if (device == nullptr) FatalDeviceFailure();
     g_OptEffect = 0;
     SetOption(kOptionLineEffect, 0, 0);
   }
-  if (!device->Caps().dynamic_textures) FatalNoDynamicTextures();
   return device;
 }

@@ -104,7 +104,8 @@ GfxEngine::~GfxEngine() {
 void GfxEngine::RecreateDevice() {
   g_Device = nullptr;
   m_device.reset();
-  m_device = CreateGameDevice(m_present.width, m_present.height);
+  // The same choice and attempts as at construction; the capabilities are not checked again.
+  m_device = CreateGameDevice(m_present.width, m_present.height, false);
   g_Device = m_device.get();
   m_present.presenter = m_device->Presenter();
   ResetDevice(1);
@@ -132,8 +133,19 @@ int GfxEngine::ResetDevice(int mode) {
     m_device->Reset(m_width, m_height, m_present.presenter);
     g_PresentParity = 0;
   }
-  m_screenSurface = std::make_unique<uint32_t[]>(static_cast<size_t>(m_width) * m_height);
+  m_screenSurfaceStale = true;
   return 0;
+}
+
+uint32_t* GfxEngine::ScreenSurface() {
+  const size_t pixels = static_cast<size_t>(m_width) * m_height;
+  if (m_screenSurface == nullptr) {
+    m_screenSurface = std::make_unique<uint32_t[]>(pixels);
+  } else if (m_screenSurfaceStale) {
+    std::memset(m_screenSurface.get(), 0, pixels * 4);
+  }
+  m_screenSurfaceStale = false;
+  return m_screenSurface.get();
 }
 
 void GfxEngine::ResetScene(const char* /*unused*/) {

@@ -257,8 +257,11 @@ class GfxEngine {
   plat::WindowHandle m_window = 0;
   PresentParams m_present;
   std::unique_ptr<plat::GpuDevice> m_device;  // g_Device points here
-  // The game-sized X8R8G8B8 surface, zeroed at each reset.
+  // The game-sized X8R8G8B8 surface, zero after each reset. Nothing is allocated until something
+  // asks for it (ScreenSurface); a reset only marks it to be cleared.
   std::unique_ptr<uint32_t[]> m_screenSurface;
+  bool m_screenSurfaceStale = false;
+  uint32_t* ScreenSurface();
   uint8_t m_glyphBits[kGlyphRaster * kGlyphRaster] = {};  // the glyph drawing surface
   plat::GpuRect m_glyphRect{0, 0, kGlyphRaster, kGlyphRaster};
   Sprite m_bg[2];

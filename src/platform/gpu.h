@@ -148,7 +148,7 @@ class GpuTexture {
 };
 
 struct GpuCaps {
-  bool dynamic_textures = true;  // textures can be locked and rewritten at any time: always
+  bool dynamic_textures = true;  // the presenter can stream a rewritten frame into the window
   int max_texture_side = kGpuMaxTextureSide;
 };
 
@@ -171,15 +171,23 @@ struct GpuPresentTransform {
 // mouse positions back to game coordinates through it.
 GpuPresentTransform GpuComputePresentTransform(int gw, int gh, int aw, int ah, GpuFit fit);
 
-// Presentation through the SDL renderer: accelerated or the software renderer (an option of the
-// game; both show the same pixels).
-enum class GpuPresenter { Accelerated, Software };
+// How frames reach the window (all show the same pixels): SDL's GPU renderer, SDL's software
+// renderer, or the reference presenter, a plain copy into the window's surface that needs
+// nothing but the window (sdl/gpu_present.h).
+enum class GpuPresenter { Accelerated, Software, Reference };
+
+// The check before a device is made: whether presenting can use a GPU that is not a software
+// rasteriser. True without a window.
+bool GpuAcceleratorAvailable();
+// What a device with this presenter can do (made ready for the window on the way).
+GpuCaps GpuPresenterCaps(GpuPresenter presenter);
 
 class GpuDevice {
  public:
-  // Makes a device with a back buffer of width x height, opaque black. Null with status
-  // InvalidCall for a non-positive size, OutOfMemory when the buffer cannot be had, or Lost
-  // while the creation-failure hook (GpuFailNextDeviceCreations) is armed.
+  // Makes a device with a back buffer of width x height, opaque black, presenting as asked. Null
+  // with status InvalidCall for a non-positive size, OutOfMemory when the buffer cannot be had,
+  // or Lost when the presenter cannot be made for the window (or while the creation-failure
+  // hook GpuFailNextDeviceCreations is armed).
   static std::unique_ptr<GpuDevice> Create(int width, int height, GpuPresenter presenter,
                                            GpuStatus* status = nullptr);
   ~GpuDevice();
@@ -189,7 +197,7 @@ class GpuDevice {
   int Width() const { return width_; }
   int Height() const { return height_; }
   GpuPresenter Presenter() const { return presenter_; }
-  GpuCaps Caps() const { return {}; }
+  GpuCaps Caps() const { return GpuPresenterCaps(presenter_); }
 
   // A texture for an image of image_width x image_height: each side by GpuTextureSide, all
   // zero. Null (InvalidCall) when a side is refused, (OutOfMemory) when it cannot be allocated.
@@ -298,6 +306,10 @@ bool GpuSetWideBlendKernels(bool enabled);
 
 // Test hook: the next n GpuDevice::Create calls fail with Lost (a device that cannot be made).
 void GpuFailNextDeviceCreations(int n);
+// Test hooks: the machine has no GPU to present with (GpuAcceleratorAvailable false), and no
+// presenter can stream frames (GpuCaps::dynamic_textures false).
+void GpuSimulateNoAccelerator(bool on);
+void GpuSimulateNoStreaming(bool on);
 
 // 64-bit hash of width x height pixels (rows pitch bytes apart), the hash of captured frames.
 uint64_t GpuHashPixels(const uint8_t* bits, int width, int height, int pitch);

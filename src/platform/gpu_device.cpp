@@ -10,9 +10,21 @@ namespace plat {
 
 namespace {
 int g_failed_creations_left = 0;
+bool g_no_accelerator = false;
+bool g_no_streaming = false;
 }  // namespace
 
 void GpuFailNextDeviceCreations(int n) { g_failed_creations_left = std::max(n, 0); }
+void GpuSimulateNoAccelerator(bool on) { g_no_accelerator = on; }
+void GpuSimulateNoStreaming(bool on) { g_no_streaming = on; }
+
+bool GpuAcceleratorAvailable() { return !g_no_accelerator && GpuWindowAccelerated(); }
+
+GpuCaps GpuPresenterCaps(GpuPresenter presenter) {
+  GpuCaps caps;
+  caps.dynamic_textures = !g_no_streaming && GpuPresenterStreams(presenter);
+  return caps;
+}
 
 std::unique_ptr<GpuDevice> GpuDevice::Create(int width, int height, GpuPresenter presenter,
                                              GpuStatus* status) {
@@ -25,6 +37,7 @@ std::unique_ptr<GpuDevice> GpuDevice::Create(int width, int height, GpuPresenter
     return fail(GpuStatus::Lost);
   }
   if (width <= 0 || height <= 0) return fail(GpuStatus::InvalidCall);
+  if (!GpuPreparePresenter(presenter)) return fail(GpuStatus::Lost);
   std::unique_ptr<GpuDevice> device(new GpuDevice(presenter));
   if (!device->AllocateBuffers(width, height)) return fail(GpuStatus::OutOfMemory);
   if (status) *status = GpuStatus::Ok;

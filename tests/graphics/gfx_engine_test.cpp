@@ -6,6 +6,7 @@
 
 #include "gamekit/pack_writer.h"
 #include "gfx_test_support.h"
+#include "platform/headless/msgbox_headless.h"
 #include "shell/menu_strings.h"
 
 namespace {
@@ -33,6 +34,8 @@ class EngineTest : public ::testing::Test {
     g_DiscFolder = savedDiscFolder_;
     g_Gfx = nullptr;
     plat::GpuFailNextDeviceCreations(0);
+    plat::GpuSimulateNoAccelerator(false);
+    plat::GpuSimulateNoStreaming(false);
     std::filesystem::remove_all(folder_);
   }
   std::string folder_;
@@ -129,23 +132,31 @@ std::string EffectLine(int v) {
 TEST_F(EngineTest, DeviceFallbacksAndTheEffectOption) {
   struct Case {
     int32_t effect;
+    bool gpu;  // the machine has a GPU to present with
     int failures;
     int32_t wantFlag;
     plat::GpuPresenter wantPresenter;
     int32_t wantEffect;
   };
   const Case cases[] = {
-      {1, 0, 1, plat::GpuPresenter::Accelerated, 1},
-      {0, 0, 1, plat::GpuPresenter::Software, 0},
-      {1, 1, 1, plat::GpuPresenter::Software, 0},
-      {1, 2, 2, plat::GpuPresenter::Software, 0},
+      {1, true, 0, 1, plat::GpuPresenter::Accelerated, 1},
+      {0, true, 0, 1, plat::GpuPresenter::Software, 0},
+      {0, false, 0, 1, plat::GpuPresenter::Software, 0},  // EFFECT 0 takes the software renderer
+      {1, true, 1, 1, plat::GpuPresenter::Software, 0},
+      {1, true, 2, 2, plat::GpuPresenter::Reference, 0},
+      // Without a GPU the reference presenter from the start: EFFECT stays unless it fails.
+      {1, false, 0, 2, plat::GpuPresenter::Reference, 1},
+      {1, false, 1, 2, plat::GpuPresenter::Reference, 0},
+      {1, false, 2, 2, plat::GpuPresenter::Reference, 0},
   };
   for (const Case& c : cases) {
     g_OptEffect = c.effect;
     SetOption(kOptEffect, 1, 0);
+    plat::GpuSimulateNoAccelerator(!c.gpu);
     plat::GpuFailNextDeviceCreations(c.failures);
     auto engine = gfxtest::MakeEngine();
-    SCOPED_TRACE(c.failures);
+    SCOPED_TRACE(::testing::Message() << "effect " << c.effect << " gpu " << c.gpu << " failures "
+                                      << c.failures);
     EXPECT_EQ(g_DeviceFlag, c.wantFlag);
     EXPECT_EQ(g_Device->Presenter(), c.wantPresenter);
     EXPECT_EQ(g_OptEffect, c.wantEffect);
@@ -153,6 +164,92 @@ TEST_F(EngineTest, DeviceFallbacksAndTheEffectOption) {
     EXPECT_EQ(std::string(g_OptionLines[kOptEffect]), EffectLine(c.failures > 0 ? 0 : 1));
     EXPECT_EQ(g_TexUsage, kTexUsageDynamic);
   }
+}
+
+// The caps check comes before any attempt: a presenter that cannot stream frames shows the
+// box of missing drawing functions (the game's title as caption) and ends with the failure code.
+TEST_F(EngineTest, PresenterThatCannotStreamEndsWithItsBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        plat::GpuSimulateNoStreaming(true);
+        std::atexit([] {
+          for (const auto& box : plat::headless::MessageBoxes()) {
+            std::fprintf(stderr, "[%s] %s\n", box.caption_utf8.c_str(), box.text_utf8.c_str());
+          }
+        });
+        GfxEngine* e = new GfxEngine(plat::kMainWindow, 800, 600);
+        delete e;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kGfxFatalExitCode), "描画機能が使用できない");
+}
+
+// The hardware switch: EFFECT flipped and written, then the device made again and reset; the
+// scene draws as before on the new device. Failed attempts fall back and clear EFFECT as at
+// construction, and the capabilities are not checked again.
+TEST_F(EngineTest, RecreateDeviceAsTheHardwareSwitchCallsIt) {
+  g_OptEffect = 1;
+  SetOption(kOptEffect, 1, 0);
+  auto engine = gfxtest::MakeEngine();
+  ASSERT_EQ(g_Device->Presenter(), plat::GpuPresenter::Accelerated);
+  const auto bg = gfxtest::Picture(800, 600, 0x3366CC);
+  engine->m_sceneA.bg->CreateNamed(g_Device, "BG", bg.data(), bg.size());
+  engine->m_sceneA.bg->SetColor(0xFFFFFFFF);
+  engine->RenderFrame();
+  const uint64_t before = g_Device->LastCapturedHash();
+
+  g_OptEffect = 0;  // what the switch does first
+  SetOption(kOptEffect, 0, 0);
+  engine->RecreateDevice();
+  EXPECT_NE(g_Device, nullptr);
+  EXPECT_EQ(g_Device, engine->m_device.get());
+  EXPECT_EQ(g_Device->Presenter(), plat::GpuPresenter::Software);
+  EXPECT_EQ(engine->m_present.presenter, plat::GpuPresenter::Software);
+  EXPECT_EQ(g_DeviceFlag, 1);
+  engine->RenderFrame();
+  EXPECT_EQ(g_Device->LastCapturedHash(), before);
+
+  g_OptEffect = 1;
+  SetOption(kOptEffect, 1, 0);
+  plat::GpuSimulateNoStreaming(true);  // not checked when the device is made again
+  plat::GpuFailNextDeviceCreations(2);
+  engine->RecreateDevice();
+  plat::GpuSimulateNoStreaming(false);
+  EXPECT_EQ(g_Device->Presenter(), plat::GpuPresenter::Reference);
+  EXPECT_EQ(g_DeviceFlag, 2);
+  EXPECT_EQ(g_OptEffect, 0);
+  EXPECT_EQ(std::string(g_OptionLines[kOptEffect]), EffectLine(0));
+  engine->RenderFrame();
+  EXPECT_EQ(g_Device->LastCapturedHash(), before);
+}
+
+TEST_F(EngineTest, RecreateDeviceWithNoDeviceAtAllEndsWithAFailureCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto engine = gfxtest::MakeEngine();
+  EXPECT_EXIT(
+      {
+        plat::GpuFailNextDeviceCreations(3);
+        engine->RecreateDevice();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kGfxFatalExitCode), "");
+}
+
+// The screen surface costs nothing until something asks for it; a reset then clears it in place.
+TEST_F(EngineTest, ScreenSurfaceIsMadeOnlyWhenAskedAndClearedByResets) {
+  auto engine = gfxtest::MakeEngine();
+  engine->ResetDevice(1);
+  EXPECT_EQ(engine->m_screenSurface, nullptr);
+  uint32_t* surface = engine->ScreenSurface();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface[0], 0u);
+  surface[0] = surface[800 * 600 - 1] = 0x12345678u;
+  EXPECT_EQ(engine->ScreenSurface()[0], 0x12345678u);  // kept until a reset
+  engine->ResetDevice(1);
+  EXPECT_EQ(engine->ScreenSurface(), surface);
+  EXPECT_EQ(surface[0], 0u);
+  EXPECT_EQ(surface[800 * 600 - 1], 0u);
 }
 
 TEST_F(EngineTest, NoDeviceAtAllEndsWithAFailureCode) {
