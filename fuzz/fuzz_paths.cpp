@@ -7,29 +7,22 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/files.h"
 
 namespace {
 
 std::string g_root;
 
-void RemoveRoot() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_root, ec);
-}
-
-// A small game folder: mixed-case folders, a CP932-named one, a file.
+// A small game folder: mixed-case folders, a CP932-named one, a file. It stays the current folder.
 void MakeRoot() {
   namespace fs = std::filesystem;
-  std::string tmpl = (fs::temp_directory_path() / "fuzz_paths.XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) abort();
-  g_root = fs::canonical(tmpl).string();
+  g_root = fuzz::ScratchFolder("fuzz_paths");
   fs::create_directories(fs::path(g_root) / "cg");
   fs::create_directories(fs::path(g_root) / "Save" / "Sub");
   fs::create_directories(fs::path(g_root) / "\u8868");
   std::ofstream(fs::path(g_root) / "cg" / "st.cgf") << "x";
   if (plat::SetCurrentFolder(g_root) != plat::FileError::kNone) abort();
-  atexit(RemoveRoot);
 }
 
 bool Inside(const std::string& path) {

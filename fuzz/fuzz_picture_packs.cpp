@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/pack_writer.h"
 #include "graphics/composition.h"
@@ -23,20 +24,15 @@
 namespace {
 
 constexpr size_t kRoom = 65536;
-std::string g_folder;
-std::string g_home;  // the fuzzer's own current folder: it writes its corpus relative to it
+constexpr char kTag[] = "fuzz_picture_packs";
 std::unique_ptr<PicturePacks> g_packs;
 std::vector<uint8_t> g_dst(kRoom), g_cut(kRoom);
 
+// In the scratch folder: the install folder is the current one.
 void Setup() {
-  char tmpl[] = "/tmp/fuzz_picpacks_XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) std::abort();
-  g_folder = tmpl;
-  mkdir((g_folder + "/CG").c_str(), 0755);
-  g_home = plat::CurrentFolder();
-  gamekit::WriteBytes(g_folder + "/dummy.iaf",
-                      gamekit::IafRecordOf(gamekit::SolidImage(8, 8, 0x808080), 0, 0));
-  gamekit::WriteBytes(g_folder + "/sdummy.iaf",
+  mkdir("CG", 0755);
+  gamekit::WriteBytes("dummy.iaf", gamekit::IafRecordOf(gamekit::SolidImage(8, 8, 0x808080), 0, 0));
+  gamekit::WriteBytes("sdummy.iaf",
                       gamekit::IafRecordOf(gamekit::SolidImage(4, 4, 0x404040, true), 0, 0));
   g_packs = std::make_unique<PicturePacks>();
 }
@@ -44,20 +40,20 @@ void Setup() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (g_packs == nullptr) Setup();
   if (size < 8) return 0;
+  fuzz::InScratch here(kTag);
+  if (g_packs == nullptr) Setup();
   static const char* const files[] = {"CG/EV.CGF", "CG/ST.CGF", "CG/EVB.CGF", "CG/EVINFO.BIN"};
   size_t at = 8;
   for (int i = 0; i < 4; ++i) {
     size_t n = size_t(data[i * 2]) | size_t(data[i * 2 + 1]) << 8;
     if (n > size - at) n = size - at;
-    gamekit::WriteBytes(g_folder + "/" + files[i], std::vector<uint8_t>(data + at, data + at + n));
+    gamekit::WriteBytes(files[i], std::vector<uint8_t>(data + at, data + at + n));
     at += n;
   }
-  gamekit::WriteBytes(g_folder + "/CG/A.IAF", std::vector<uint8_t>(data + at, data + size));
+  gamekit::WriteBytes("CG/A.IAF", std::vector<uint8_t>(data + at, data + size));
 
-  plat::SetCurrentFolder(g_folder);
-  g_packs->Open(true, (g_folder + "/").c_str(), "", "");
+  g_packs->Open(true, "", "", "");
   uint32_t h0, h1, h2, h3;
   for (const char* name : {"CG\\A", "CG\\B", "CG\\C", "CG\\A", "CG\\B"}) {
     const uint32_t got = LoadIaf(*g_packs, name, g_dst.data(), g_dst.size(), h0, h1, h2, h3);
@@ -69,6 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (got > g_dst.size()) __builtin_trap();
   }
   g_packs->Close();
-  plat::SetCurrentFolder(g_home);
   return 0;
 }

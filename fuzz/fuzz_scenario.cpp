@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "graphics/gfx_engine.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
@@ -44,6 +45,7 @@ void Init() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::InScratch here("fuzz_scenario");  // what the engine and the commands read or write is there
   static bool once = (Init(), true);
   (void)once;
   plat::headless::Reset();

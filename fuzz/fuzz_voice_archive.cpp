@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/msgbox_headless.h"
@@ -28,16 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* archive = list + list_len;
   const size_t archive_len = size - 5 - list_len;
 
-  // The list, through the game's reader.
-  const std::string list_path = "/tmp/fuzz_voice_" + std::to_string(::getpid()) + ".lst";
-  if (std::FILE* f = std::fopen(list_path.c_str(), "wb")) {
-    std::fwrite(list, 1, list_len, f);
-    std::fclose(f);
+  // The list, through the game's reader, from the scratch folder.
+  if (fuzz::InScratch here("fuzz_voice_archive"); fuzz::WriteFile("voice.lst", list, list_len)) {
     g_InstVoice1 = data[0] & 1;
     VoiceArchiveList names;
-    ReadVoiceList(list_path.c_str(), &names);
+    ReadVoiceList("voice.lst", &names);
     plat::headless::ResetMessageBoxes();
-    std::remove(list_path.c_str());
   }
 
   // The clip, through the archive window.

@@ -53,31 +53,32 @@ GfxEngine::GfxEngine(plat::WindowHandle window, int32_t width, int32_t height) {
   LoadGlyphCaches();
 }
 
+void ReadGlyphCacheFile(const char* game_path, GlyphCache* cache) {
+  cache->count = 0;
+  std::memset(cache->keys, 0, sizeof(cache->keys));
+  cache->pages = std::make_unique<uint8_t[]>(kGlyphCacheKeys * kGlyphPageSize);
+  for (int k = 0; k < kGlyphCacheKeys; ++k) cache->bitmaps[k] = cache->pages.get() + k * kGlyphPageSize;
+  plat::File file;
+  if (file.Open(game_path, plat::PathOrigin::kGame, plat::OpenMode::kRead) != plat::FileError::kNone)
+    return;
+  // Only a whole file is used; a short one leaves the cache empty.
+  int64_t size = 0;
+  if (file.Size(&size) != plat::FileError::kNone || size < static_cast<int64_t>(kGlyphCacheFileSize))
+    return;
+  if (file.ReadExact(cache->keys, kGlyphKeyBytes) != plat::FileError::kNone ||
+      file.ReadExact(cache->pages.get(), kGlyphCacheKeys * kGlyphPageSize) != plat::FileError::kNone) {
+    std::memset(cache->keys, 0, sizeof(cache->keys));
+    std::memset(cache->pages.get(), 0, kGlyphCacheKeys * kGlyphPageSize);
+    return;
+  }
+  cache->count = kGlyphCacheKeys;
+}
+
 void GfxEngine::LoadGlyphCaches() {
   for (int i = 0; i < 2; ++i) {
-    GlyphCache& cache = m_glyphCaches[i];
-    cache.count = 0;
-    std::memset(cache.keys, 0, sizeof(cache.keys));
-    cache.pages = std::make_unique<uint8_t[]>(kGlyphCacheKeys * kGlyphPageSize);
-    for (int k = 0; k < kGlyphCacheKeys; ++k) cache.bitmaps[k] = cache.pages.get() + k * kGlyphPageSize;
     char path[32];
     std::snprintf(path, sizeof(path), "FCASH%02d.FNT", i);
-    plat::File file;
-    if (file.Open(path, plat::PathOrigin::kGame, plat::OpenMode::kRead) != plat::FileError::kNone)
-      continue;
-    // Only a whole file is used; a short one leaves the cache empty.
-    int64_t size = 0;
-    if (file.Size(&size) != plat::FileError::kNone ||
-        size < static_cast<int64_t>(kGlyphCacheFileSize))
-      continue;
-    if (file.ReadExact(cache.keys, kGlyphKeyBytes) != plat::FileError::kNone ||
-        file.ReadExact(cache.pages.get(), kGlyphCacheKeys * kGlyphPageSize) !=
-            plat::FileError::kNone) {
-      std::memset(cache.keys, 0, sizeof(cache.keys));
-      std::memset(cache.pages.get(), 0, kGlyphCacheKeys * kGlyphPageSize);
-      continue;
-    }
-    cache.count = kGlyphCacheKeys;
+    ReadGlyphCacheFile(path, &m_glyphCaches[i]);
   }
 }
 

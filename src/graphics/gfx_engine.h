@@ -56,6 +56,10 @@ struct GlyphCache {
 };
 static_assert(sizeof(GlyphCacheKey) * kGlyphCacheKeys == kGlyphKeyBytes);
 
+// Fills a cache from one "FCASH%02d.FNT" file: count 512 when the file holds at least the whole
+// layout (and could be read), else an empty cache (count 0, keys and pages zero).
+void ReadGlyphCacheFile(const char* game_path, GlyphCache* cache);
+
 // What the device is made and reset with.
 struct PresentParams {
   int32_t width = 0, height = 0;  // the back buffer: the game size
