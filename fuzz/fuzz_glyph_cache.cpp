@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: break;
   }
   std::vector<uint8_t> file(file_len);
-  std::memcpy(file.data(), body, std::min(body_len, file_len));
+  if (file_len > 0) std::memcpy(file.data(), body, std::min(body_len, file_len));
   if (!fuzz::WriteFile(path, file.data(), file.size())) return 0;
 
   static GlyphCache cache;
