@@ -14,7 +14,7 @@ namespace {
 
 std::string g_root;
 
-// A small game folder: mixed-case folders, a CP932-named one, a file. It stays the current folder.
+// A small game folder: mixed-case folders, a CP932-named one, a file.
 void MakeRoot() {
   namespace fs = std::filesystem;
   g_root = fuzz::ScratchFolder("fuzz_paths");
@@ -22,7 +22,6 @@ void MakeRoot() {
   fs::create_directories(fs::path(g_root) / "Save" / "Sub");
   fs::create_directories(fs::path(g_root) / "\u8868");
   std::ofstream(fs::path(g_root) / "cg" / "st.cgf") << "x";
-  if (plat::SetCurrentFolder(g_root) != plat::FileError::kNone) abort();
 }
 
 bool Inside(const std::string& path) {
@@ -44,6 +43,7 @@ bool Inside(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (MakeRoot(), true);
   (void)ready;
+  fuzz::InScratch here("fuzz_paths");  // the game folder
   if (size == 0) return 0;
   const bool for_create = data[0] & 1;
   const std::string path(reinterpret_cast<const char*>(data + 1), size - 1);
