@@ -36,6 +36,12 @@ void GfxEngine::GlyphCacheAdd(int slot, const uint8_t* bytes, int n) {
 
 void GfxEngine::GlyphCacheSort(int slot) {
   GlyphCache& cache = m_glyphCaches[slot];
+  // Already in order (a run of misses): the exchanges below would change nothing.
+  const GlyphCacheKey* keys = cache.keys;
+  if (std::is_sorted(keys, keys + cache.count,
+                     [](const GlyphCacheKey& a, const GlyphCacheKey& b) { return a.uses > b.uses; })) {
+    return;
+  }
   for (int i = 0; i + 1 < cache.count; ++i) {
     for (int j = i + 1; j < cache.count; ++j) {
       if (cache.keys[i].uses < cache.keys[j].uses) {
