@@ -8,6 +8,7 @@
 #include "script/commands_pending.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "script/message_command.h"
 #include "script/picture_steps.h"
 
 CommandHandler g_CommandTable[kCommandCount];
@@ -121,4 +122,5 @@ void ResetCommandTable() {
   g_CommandTable[234 - 1] = CmdBattleResult;
   g_CommandTable[235 - 1] = CmdBattleParams;
   RegisterPictureCommands(g_CommandTable);
+  RegisterMessageCommands(g_CommandTable);
 }

@@ -151,12 +151,6 @@ void ClearMessageTextOne() {
   if (g_ScriptRunLinks.clear_message_text != nullptr) g_ScriptRunLinks.clear_message_text(1);
 }
 
-void CloseMessageWindow() {
-  if (g_DisplayRoutineLinks.close_message_window != nullptr) {
-    g_DisplayRoutineLinks.close_message_window();
-  }
-}
-
 int ShowWholeScreen(const char* name, int32_t time, uint8_t waitKind) {
   return ScriptShowCg(name, 0, 0, g_ScreenWidth, g_ScreenHeight, time, waitKind);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "script/command.h"
+#include "script/message_window.h"
 
 constexpr size_t kPictureNameBuf = 512;  // the path buffer a picture operand is read into
 
@@ -61,9 +62,8 @@ void SetCentreSlots(const char* character);
 // slots by MakeCgPath of the names given (slots[i] null or "NULL": the path "NULL").
 void RebuildLayerPaths(const char* bg, const char* const slots[3]);
 
-// ClearMessageText(1) and CloseMessageWindow (each when installed).
+// ClearMessageText(1) (when installed); CloseMessageWindow is message_window.h's.
 void ClearMessageTextOne();
-void CloseMessageWindow();
 
 // The whole-screen background display ScriptShowCg(name, time, waitKind).
 int ShowWholeScreen(const char* name, int32_t time, uint8_t waitKind);

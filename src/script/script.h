@@ -21,5 +21,15 @@
 //   picture_steps.h      the steps and gates the picture commands share, their registration;
 //                        cmd_backgrounds, cmd_scenes, cmd_screen_pictures, cmd_char_moves: the
 //                        picture and effect commands
+//   play_control.h       skip, auto and read skip: the sound sync, the auto wait, the read-skip
+//                        decision, the speaker into the rewind record, 142
+//   voice_wait.h         how long a wait for the message's voice may last
+//   message_window.h     the window's page lines, name plate, opening, closing, button slides and
+//                        redraws (message_window.cpp, message_lines.cpp, window_paint.cpp)
+//   message_command.h    the message (80) and the page end (90) with the message's state
+//   cmd_text.h           the text commands: colours, style, free line, wait state, speaker
+//                        variants, frame (cmd_text.cpp); message ids (cmd_message_ids.cpp); timed
+//                        input, timed waits, cursor park (cmd_timed_waits.cpp)
+//   backlog_ring.h       the backlog ring of 200 entries and its view record
 //   commands_pending.h   the command codes whose handlers only read their operands for now
 #pragma once

@@ -13,6 +13,9 @@
 #include "save/options.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "script/message_command.h"
+#include "script/message_window.h"
+#include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
@@ -98,6 +101,11 @@ int InitGame() {
   g_RewindIndex = -2;
   g_ScriptSwitch70 = 1;
   g_ScriptSwitch100 = 1;
+  g_ScriptSwitch143 = 1;
+  g_MessageId = -1;
+  g_SkipKeyHeld = 0;
+  ZeroMem(g_SpeakerState, sizeof(g_SpeakerState));
+  for (int32_t& word : g_MsgFrameBackup) word = -1;
   g_MenuBarEnabled = 1;
   g_ReturnTarget = 0;
   g_TextSpeed = 1;

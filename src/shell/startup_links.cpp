@@ -2,8 +2,12 @@
 
 #include "battle/battle_rules.h"
 #include "graphics/gfx_engine.h"
+#include "graphics/gfx_engine_pictures.h"
 #include "save/options.h"
+#include "script/display_routines.h"
 #include "script/menu_items.h"
+#include "script/message_window.h"
+#include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
@@ -35,6 +39,13 @@ void UploadTextPlanes() {
   if (g_Gfx != nullptr) g_Gfx->UploadTextPlanes();
 }
 
+int MsgWindowIsOpen() { return g_MsgWindowOpen; }
+void ClearAndCloseMessageWindow() {
+  ClearMessageText(1);
+  CloseMessageWindow();
+}
+void ClearSkipKey() { g_SkipKeyHeld = 0; }
+
 }  // namespace
 
 void InstallStartupLinks() {
@@ -47,6 +58,15 @@ void InstallStartupLinks() {
   g_ScriptRunLinks.reload_auto_speed = &ReloadAutoSpeed;
   g_ScriptRunLinks.get_text_colors = &GetTextColours;
   g_ScriptRunLinks.set_text_colors = &SetTextColours;
+  g_ScriptRunLinks.clear_message_text = &ClearMessageText;
+  g_ScriptRunLinks.is_skipping = &FastReadingBeyondSkip;
+  g_DisplayRoutineLinks.close_message_window = &CloseMessageWindow;
+  g_FrameLinks.show_speaker_name = &ShowSpeakerName;
+  g_DimLinks.msg_window_open = &MsgWindowIsOpen;
+  g_BattleLinks.close_message_window = &ClearAndCloseMessageWindow;
+  g_BattleLinks.sync_sound_after_skip = &SyncSoundAfterSkip;
+  g_BattleLinks.clear_skip_key = &ClearSkipKey;
+  g_BattleLinks.silence_for_skip = &SilenceForSkip;
   g_RewindLinks.capture_pictures = &CaptureScenePictures;
   g_RewindLinks.capture_sounds = &CaptureSoundPairs;
   g_BattleLinks.render_frame = &GfxRenderFrame;

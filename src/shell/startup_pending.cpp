@@ -30,9 +30,6 @@ void Waiting(const char* name) {
 
 PENDING void ScreenLayerCreate() { Waiting("ScreenLayerCreate"); }
 PENDING void ScreenLayerDelete() { Waiting("ScreenLayerDelete"); }
-PENDING int IsClientVisible() { return 1; }
-PENDING void Repaint() { Waiting("Repaint"); }
-PENDING bool MessageWindowOpen() { return false; }
 PENDING void WakuBarRelayout() { Waiting("WakuBarRelayout"); }
 PENDING WakuBar* WakuBarMake() {
   Waiting("WakuBarMake");
@@ -40,6 +37,23 @@ PENDING WakuBar* WakuBarMake() {
 }
 PENDING void WakuBarShow(WakuBar*, int) { Waiting("WakuBarShow"); }
 PENDING void WakuBarDelete(WakuBar*) { Waiting("WakuBarDelete"); }
+PENDING Panel* WakuBarPanel(WakuBar*) { return nullptr; }
+PENDING void WakuBarEnableControl(WakuBar*, int, int) { Waiting("WakuBarEnableControl"); }
+PENDING void WakuBarClearHover(WakuBar*) { Waiting("WakuBarClearHover"); }
+// Until the bar's own operations land, the frame shows the window as it stands.
+PENDING void ShowWakuBarNow(int render) {
+  Waiting("ShowWakuBarNow");
+  if (render != 0) GfxRenderFrame();
+}
+PENDING void SlideInWakuBar(int) {
+  Waiting("SlideInWakuBar");
+  GfxRenderFrame();
+}
+PENDING void SlideOutWakuBar(int) {
+  Waiting("SlideOutWakuBar");
+  GfxRenderFrame();
+}
+PENDING void BacklogDrawPage(int32_t, int) { Waiting("BacklogDrawPage"); }
 
 PENDING int MsgBox(const char* text, const char* caption, uint32_t type) {
   Waiting("MsgBox (the system message box answers)");
@@ -111,3 +125,5 @@ PENDING uint8_t g_Loading = 0;
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;
 PENDING int32_t g_WakuBarOffsetY = 0;
+PENDING int32_t g_ExtraMode = 0;
+PENDING int32_t g_WakuButton[kWakuButtonLayouts][kWakuButtonWords] = {};

@@ -9,9 +9,13 @@
 // | call / state                              | owner                         | stand-in answer           |
 // |-------------------------------------------|-------------------------------|---------------------------|
 // | ScreenLayerCreate, ScreenLayerDelete      | screen text layer             | nothing                   |
-// | IsClientVisible, Repaint, MessageWindowOpen| message window               | 1; nothing; false         |
 // | WakuBarRelayout                           | message-window button bar     | nothing                   |
 // | WakuBarMake, WakuBarShow, WakuBarDelete   | message-window button bar     | null; nothing; nothing    |
+// | WakuBarPanel, WakuBarEnableControl,       | message-window button bar     | null; nothing; nothing    |
+// | WakuBarClearHover                         |                               |                           |
+// | ShowWakuBarNow, SlideInWakuBar,           | message-window button bar     | the frame rendered        |
+// | SlideOutWakuBar                           |                               |                           |
+// | BacklogDrawPage                           | backlog screen                | nothing                   |
 // | MsgBox                                    | in-game message box           | the system message box    |
 // | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
 // | ConfigPage2Open, ConfigPage1ApplyForQuit  | settings screens              | false; nothing            |
@@ -27,17 +31,18 @@
 //   g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
 //   g_ActivationClick, g_HoverBarState, g_SavedCursor, g_CursorHidden (mouse input); g_MovieState (movie player); g_Loading
 //   (save and load flow); g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer
-//   buttons); g_WakuBarOffsetY (message-window button bar).
+//   buttons); g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while
+//   a scene of the extras is replayed); g_WakuButton (screen commands 121 to 130: the ten button
+//   layouts of six words, g_WakuButton[k - 1] set by command 120 + k).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
-// initialisation until then): message id -1; every screen pointer 0; the speaker states; the
-// save title; the skip key state; the layouts of script commands 121 to 138 in their operand order
-// (121 all 0; 122 653, 460, 38, 40; 123 696, 460, 38, 40; 124 739, 460, 38, 40; 125 653, 505,
-// 124, 40; 126 653, 550, 124, 40; 127 to 130 all 0; 131 8, 192, 784, 32, 64, 3, 24, 900; 133 two
-// empty names, then 0, 4, 16, 20, 320, 60, 100; 134 14, 432, 32, 320, 40, 40, 0, 24, 800, 8, 8;
-// 135 96, 64, 210, 90, 160, 112; 136 480, 512, 72, 72; 137 320, 512, 72, 72; 138 600, 544, 120,
-// 40; the rest 0); the saved copies of the message-window and button layouts (-1); the script
-// values of commands 34, 75 and 143 (1); the slot save file name "SAVE\SaveData.SAV".
+// initialisation until then): every screen pointer 0; the save title; the layouts of script
+// commands 121 to 138 in their operand order (121 all 0; 122 653, 460, 38, 40; 123 696, 460, 38,
+// 40; 124 739, 460, 38, 40; 125 653, 505, 124, 40; 126 653, 550, 124, 40; 127 to 130 all 0; 131
+// 8, 192, 784, 32, 64, 3, 24, 900; 133 two empty names, then 0, 4, 16, 20, 320, 60, 100; 134 14,
+// 432, 32, 320, 40, 40, 0, 24, 800, 8, 8; 135 96, 64, 210, 90, 160, 112; 136 480, 512, 72, 72;
+// 137 320, 512, 72, 72; 138 600, 544, 120, 40; the rest 0); the script values of commands 34 and
+// 75 (1); the slot save file name "SAVE\SaveData.SAV".
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +50,6 @@
 // ---- Screen text layer, message window ------------------------------------------------------------
 void ScreenLayerCreate();
 void ScreenLayerDelete();                // delete and null
-int IsClientVisible();
-void Repaint();
-bool MessageWindowOpen();
 void WakuBarRelayout();
 class WakuBar;
 // The message layer's "make the bar" step when it opens (the bar is made once a background is
@@ -55,6 +57,19 @@ class WakuBar;
 WakuBar* WakuBarMake();
 void WakuBarShow(WakuBar* bar, int on);
 void WakuBarDelete(WakuBar* bar);
+class Panel;
+// The bar as the panel the engine makes active; its control (9: the voice replay) enabled or
+// disabled; no control hovered.
+Panel* WakuBarPanel(WakuBar* bar);
+void WakuBarEnableControl(WakuBar* bar, int control, int on);
+void WakuBarClearHover(WakuBar* bar);
+// The engine's bar operations: shown at its place (render non-zero: a frame too), slid in and out
+// in n steps.
+void ShowWakuBarNow(int render);
+void SlideInWakuBar(int n);
+void SlideOutWakuBar(int n);
+// The backlog page whose first entry is top, and a frame when render is set.
+void BacklogDrawPage(int32_t top, int render);
 
 // ---- Screens and dialogs ------------------------------------------------------------------------
 int MsgBox(const char* text_cp932, const char* caption_cp932, uint32_t type);
@@ -114,3 +129,7 @@ extern uint8_t g_Loading;
 extern uint8_t g_ScriptQuitWait;
 extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar slides
 extern uint8_t g_CgViewerResult;
+extern int32_t g_ExtraMode;
+constexpr int kWakuButtonLayouts = 10;
+constexpr int kWakuButtonWords = 6;
+extern int32_t g_WakuButton[kWakuButtonLayouts][kWakuButtonWords];

@@ -13,9 +13,6 @@
 #include "sound/sound_lock.h"
 #include "sound/wave_out.h"
 
-// The message text owns the real buffer; this stands in until it is linked.
-__attribute__((weak)) char g_MsgBuf[1024] = {};
-
 namespace {
 
 constexpr uint32_t kUnduckStepMs = 50;

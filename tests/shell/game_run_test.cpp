@@ -84,12 +84,12 @@ std::vector<Hook> Hooks() {
       HOOK(g_ScriptRunLinks, reload_auto_speed, true),
       HOOK(g_ScriptRunLinks, reload_text_speed, true),
       HOOK(g_ScriptRunLinks, update_menu_items, true),
-      HOOK(g_ScriptRunLinks, clear_message_text, false),  // the message window's text
-      HOOK(g_ScriptRunLinks, is_skipping, false),         // play control
+      HOOK(g_ScriptRunLinks, clear_message_text, true),
+      HOOK(g_ScriptRunLinks, is_skipping, true),
       HOOK(g_RewindLinks, capture_pictures, true),
       HOOK(g_RewindLinks, capture_effects, false),  // colour tone effects
       HOOK(g_RewindLinks, capture_sounds, true),
-      HOOK(g_DisplayRoutineLinks, close_message_window, false),  // the message window
+      HOOK(g_DisplayRoutineLinks, close_message_window, true),
       HOOK(g_BattleLinks, create_hp_bar, false),  // the HP bar and the action panel
       HOOK(g_BattleLinks, delete_hp_bar, false),
       HOOK(g_BattleLinks, show_hp_bar, false),
@@ -99,12 +99,12 @@ std::vector<Hook> Hooks() {
       HOOK(g_BattleLinks, render_frame, true),
       HOOK(g_BattleLinks, open_select_panel, false),
       HOOK(g_BattleLinks, close_select_panel, false),
-      HOOK(g_BattleLinks, close_message_window, false),
-      HOOK(g_BattleLinks, sync_sound_after_skip, false),  // play control
-      HOOK(g_BattleLinks, clear_skip_key, false),
-      HOOK(g_BattleLinks, silence_for_skip, false),
+      HOOK(g_BattleLinks, close_message_window, true),
+      HOOK(g_BattleLinks, sync_sound_after_skip, true),
+      HOOK(g_BattleLinks, clear_skip_key, true),
+      HOOK(g_BattleLinks, silence_for_skip, true),
       HOOK(g_DimLinks, set_msg_layer_shown, true),
-      HOOK(g_DimLinks, msg_window_open, false),  // the message window's open state
+      HOOK(g_DimLinks, msg_window_open, true),
       HOOK(g_FrameLinks, panel_draw, false),     // the panels
       HOOK(g_FrameLinks, panel_rect, false),
       HOOK(g_FrameLinks, battle_sel_draw, false),
@@ -113,7 +113,7 @@ std::vector<Hook> Hooks() {
       HOOK(g_FrameLinks, hp_bar_draw, false),
       HOOK(g_FrameLinks, msg_layer_draw, true),
       HOOK(g_FrameLinks, msg_plate_drawn, true),
-      HOOK(g_FrameLinks, show_speaker_name, false),  // the message window's name plate
+      HOOK(g_FrameLinks, show_speaker_name, true),
       HOOK(g_FrameLinks, next_click_frame, true),
   };
 }

@@ -90,14 +90,19 @@ class SoundRecorder final : public SoundBackend {
   int32_t GetVolume(int) override { return -10000; }
 };
 
-inline void Reset() {
-  S() = State();
-  // Without an engine the background display routine only closes the message window: that step
-  // marks where start-up shows its first picture.
+// Without an engine the background display routine only closes the message window: that step
+// marks where start-up shows its first picture. Start-up installs the real close with the other
+// links, so the marker goes in again when the screen layer is made, just before the picture.
+inline void MarkFirstPicture() {
   g_DisplayRoutineLinks.close_message_window = [] {
     S().busy_at_show = g_Busy;
     Note("ScriptShowCg");
   };
+}
+
+inline void Reset() {
+  S() = State();
+  MarkFirstPicture();
   static SoundRecorder recorder;
   g_SoundBackend = &recorder;
   g_SoundSetupDone = 0;
@@ -159,7 +164,10 @@ void GfxDelete() {
   rec::S().sound_at_gfx_delete = rec::SoundObjects();
   rec::S().engine = false;
 }
-void ScreenLayerCreate() { rec::Note("ScreenLayerCreate"); }
+void ScreenLayerCreate() {
+  rec::Note("ScreenLayerCreate");
+  rec::MarkFirstPicture();
+}
 void ScreenLayerDelete() { rec::Note("ScreenLayerDelete"); }
 int IsClientVisible() { return 1; }
 void Repaint() { rec::Note("Repaint"); }
