@@ -26,13 +26,16 @@ bool InRing(int32_t index) { return index >= 0 && index < kBacklogEntries; }
 
 }  // namespace
 
-uint8_t GetSpeakerNameIndex(uint32_t speaker) {
-  const uint32_t state = SpeakerStateOf(speaker);
-  if (speaker > 3 || state == 0) return static_cast<uint8_t>(speaker);
+int64_t SpeakerNameIndex(int64_t speaker, int64_t state) {
+  if (speaker < 0 || speaker > 3 || state == 0) return speaker;
   if (speaker == 1 && state == 3) return 49;
   if (speaker == 1 && state == 4) return 50;
-  if (state == 2) return static_cast<uint8_t>(speaker + 125);
-  return static_cast<uint8_t>(speaker + 50);
+  if (state == 2) return speaker + 125;
+  return speaker + 50;
+}
+
+uint8_t GetSpeakerNameIndex(uint32_t speaker) {
+  return static_cast<uint8_t>(SpeakerNameIndex(speaker, SpeakerStateOf(speaker)));
 }
 
 bool BacklogRecording() { return !RewindReplaying() && g_BacklogOn != 0; }

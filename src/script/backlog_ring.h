@@ -76,6 +76,8 @@ extern int32_t& g_BacklogOn;
 // (speaker 1, states 3 and 4), i + 125 (state 2) or i + 50 (other states); state 0 and speakers
 // 4 and above give i.
 uint8_t GetSpeakerNameIndex(uint32_t speaker);
+// The same rule for a given state (the name plate takes the state of a replayed record).
+int64_t SpeakerNameIndex(int64_t speaker, int64_t state);
 
 // Live play with recording on: every backlog write of the message command needs it.
 bool BacklogRecording();

@@ -6,6 +6,7 @@
 
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
+#include "script/backlog_ring.h"
 #include "script/message_command.h"
 #include "script/message_state.h"
 #include "script/picture_path.h"
@@ -38,15 +39,6 @@ int64_t PlateState(int32_t speaker) {
   return g_RewindRing[g_RewindIndex].speaker_state;
 }
 
-int64_t PlateIndex(int32_t speaker) {
-  const int64_t s = PlateState(speaker);
-  if (s == 0) return speaker;
-  if (speaker == 1 && s == 3) return 49;
-  if (speaker == 1 && s == 4) return 50;
-  if (s == 2) return int64_t{speaker} + 125;
-  return int64_t{speaker} + 50;
-}
-
 const char* PlateName(int64_t index) {
   if (index < 0 || index >= kNameStrRoom) return "";
   const char* name = g_NameStr[index];
@@ -66,7 +58,7 @@ void ShowSpeakerName(int32_t speaker) {
   }
   if (g_Gfx != nullptr) {
     g_Gfx->SetTextStyle(0, kPlateFontSize, kPlateFontWeight, kPlateColour, 0);
-    g_Gfx->DrawNamePlate(PlateName(PlateIndex(speaker)));
+    g_Gfx->DrawNamePlate(PlateName(SpeakerNameIndex(speaker, PlateState(speaker))));
   }
   g_PendingNamePlate = speaker;
 }
