@@ -179,7 +179,7 @@ inline intptr_t MessageTestWindowProc(plat::WindowHandle w, uint32_t id, uintptr
   if (id == plat::msg::kLButtonUp) {
     g_InputInterrupt = kInterruptNow;
     if (g_EffectState == 21) g_EffectState = 22;
-    if (g_Busy == 0 && g_GameMode == GameMode::kReading) ScriptRun(9);
+    if (g_Busy == 0) ScriptRun(9);
     return 0;
   }
   if (id == plat::msg::kTimer) {
@@ -195,6 +195,9 @@ class MessageTest : public ScriptTest {
     ScriptTest::SetUp();
     plat::SetWindowProc(plat::kMainWindow, MessageTestWindowProc);
     ResetMessageState();
+    // What start-up installs for the interpreter.
+    g_ScriptRunLinks.is_skipping = &FastReadingBeyondSkip;
+    g_ScriptRunLinks.clear_message_text = &ClearMessageText;
   }
   void TearDown() override {
     CloseSound();

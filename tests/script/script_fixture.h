@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "script/message_command.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/wait_timer.h"
@@ -38,6 +39,7 @@ inline void ResetScriptGlobals() {
   for (auto& v : g_ScriptVars) v = 0;
   g_ScriptFault = false;
   g_ReadMode = 0;
+  g_MessageId = -1;  // a read mark would write the flag file
   g_RewindIndex = -2;
   g_NoReadSkip = 0;
   g_ScriptSwitch100 = 0;
