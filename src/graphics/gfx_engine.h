@@ -162,6 +162,8 @@ class GfxEngine {
                             int32_t y, uint32_t colour, uint32_t shadow);
 
   void ResetTextPlanes();
+  // Points the glyph routines at a pair of planes (a text layer's), resp. back at the engine's.
+  void SetTextPlanePointers(uint8_t* a, uint8_t* b);
   void ResetTextPlanePointers();
   // mode -1 renders a frame after the character (unless skipping, inactive or the line flag is
   // 2 or 99); any other mode only draws.
@@ -185,6 +187,22 @@ class GfxEngine {
   // Cuts w x h (-1: the sheet's width or height) at (x, y) of the picture into m_cutBmp; 1 when
   // its mask was cut too.
   int CutImagePart(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);
+  // The same, loading the picture only when its name differs from g_LastImageName; the cut's
+  // last 4 rows are the sheet's bottom 4 rows (the end caps of the stretchable pieces).
+  int CutImagePartCached(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);
+  // Loads the picture into the work image and copies w x h from (srcX, srcY) to (dstX, dstY) of
+  // the screen layer (with its mask as alpha when masked).
+  void BlitImagePartToScreen(const char* name, int32_t dstX, int32_t dstY, int32_t w, int32_t h,
+                             int32_t srcX, int32_t srcY, bool masked);
+
+  // ---- Thumbnails (thumbnail.cpp) ----
+  // The scene composed into g_ThumbBmp, shrunk into the 120 x 144 block of m_iconBuf: the scene at
+  // 120 x 90 above a 72 x 54 copy at the lower left, black elsewhere, every alpha 255, rows
+  // bottom-up. size receives the block's size.
+  uint8_t* MakeThumbnail(uint32_t* size);
+  // A 120 x 144 cut of a picture at (x, y) into m_iconBuf, alpha 255.
+  uint8_t* MakeIcon(uint32_t* size, const char* name, int32_t x, int32_t y);
+  uint8_t* GetIconBuffer() { return m_iconBuf; }
 
   // ---- Scene pictures (scene_pictures.cpp, scene_from_record.cpp) ----
   // The background named by a picture path. Time 0: built on screen, the shown characters

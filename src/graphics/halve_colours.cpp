@@ -1,6 +1,7 @@
 #include "graphics/halve_colours.h"
 
 #include "graphics/bmp_image.h"
+#include "graphics/picture_names.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr size_t kPaletteEntry = 4;  // blue, green, red, reserved
 
 void HalveBmpColours(uint8_t* bmp, size_t capacity) {
   if (bmp == nullptr || capacity < kBmpHeadersSize) return;
+  ClearLastImageName();  // the picture changes in place
   const size_t total = Get32(bmp + 2);
   const size_t pixels = Get32(bmp + 10);
   const uint32_t bits = uint32_t(bmp[28]) | uint32_t(bmp[29]) << 8;

@@ -10,6 +10,8 @@ const char* const g_SystemImageNames[kSystemImageCount] = {
 int32_t g_SystemImage = 0;
 char g_LastImageName[kPictureNameSize] = {};
 
+void ClearLastImageName() { g_LastImageName[0] = '\0'; }
+
 bool IsSystemImageName(const char* leaf) {
   for (const char* name : g_SystemImageNames) {
     if (std::strcmp(leaf, name) == 0) return true;

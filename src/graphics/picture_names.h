@@ -19,6 +19,9 @@ extern int32_t g_SystemImage;
 // The name of the last cut picture; LoadImageComposed clears it when another name is loaded, so
 // that the next cut reloads its source.
 extern char g_LastImageName[kPictureNameSize];
+// Forgets it: every change of the work image in place (tones, halving, filters, animation frames
+// unpacked into it) calls this, so that a later cached cut loads its sheet again.
+void ClearLastImageName();
 
 // Whether a leaf name is one of the system images (exact, case-sensitive).
 bool IsSystemImageName(const char* leaf);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graphics/gfx_engine.h"
+#include "graphics/text_layer.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
 #include "platform/menu.h"

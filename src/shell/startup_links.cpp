@@ -3,6 +3,7 @@
 #include "battle/battle_rules.h"
 #include "graphics/gfx_engine.h"
 #include "graphics/gfx_engine_pictures.h"
+#include "graphics/text_layer.h"
 #include "save/options.h"
 #include "script/display_routines.h"
 #include "script/menu_items.h"
@@ -16,6 +17,7 @@
 #include "sound/sound_control.h"
 #include "sound/sound_rewind.h"
 #include "text/msg_layer.h"
+#include "ui/panel.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ void InstallStartupLinks() {
   g_ShellLinks.startup_stage2 = &StartupSecondStage;
   g_ShellLinks.sound_tick = &SoundTick;
   InstallMsgLayerLinks();  // the frame's, the timer's and the dimming's calls into the layer
+  InstallPanelLinks();     // the frame's panel drawing and rectangles
+  InstallTextLayerLinks(); // the frame's screen layer
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

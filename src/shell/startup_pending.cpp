@@ -28,8 +28,6 @@ void Waiting(const char* name) {
 }  // namespace
 
 
-PENDING void ScreenLayerCreate() { Waiting("ScreenLayerCreate"); }
-PENDING void ScreenLayerDelete() { Waiting("ScreenLayerDelete"); }
 PENDING void WakuBarRelayout() { Waiting("WakuBarRelayout"); }
 PENDING WakuBar* WakuBarMake() {
   Waiting("WakuBarMake");

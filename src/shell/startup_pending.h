@@ -8,7 +8,6 @@
 //
 // | call / state                              | owner                         | stand-in answer           |
 // |-------------------------------------------|-------------------------------|---------------------------|
-// | ScreenLayerCreate, ScreenLayerDelete      | screen text layer             | nothing                   |
 // | WakuBarRelayout                           | message-window button bar     | nothing                   |
 // | WakuBarMake, WakuBarShow, WakuBarDelete   | message-window button bar     | null; nothing; nothing    |
 // | WakuBarPanel, WakuBarEnableControl,       | message-window button bar     | null; nothing; nothing    |
@@ -47,9 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// ---- Screen text layer, message window ------------------------------------------------------------
-void ScreenLayerCreate();
-void ScreenLayerDelete();                // delete and null
+// ---- Message window ------------------------------------------------------------------------------
 void WakuBarRelayout();
 class WakuBar;
 // The message layer's "make the bar" step when it opens (the bar is made once a background is

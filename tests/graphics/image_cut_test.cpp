@@ -44,7 +44,7 @@ class ImageCutTest : public ::testing::Test {
 
 TEST_F(ImageCutTest, RectanglesComeWithTheirMask) {
   ASSERT_EQ(engine_->CutImagePart(Path("SHEET").c_str(), 5, 3, 10, 4), 1);
-  EXPECT_EQ(g_CutWords3[0], 400u);
+  EXPECT_EQ(g_CutWords3[0][0], 400u);
   EXPECT_EQ(std::string(g_LastImageName), Path("SHEET"));
   const uint8_t* cut = engine_->m_cutBmp;
   BmpView colour, mask;

@@ -105,10 +105,10 @@ std::vector<Hook> Hooks() {
       HOOK(g_BattleLinks, silence_for_skip, true),
       HOOK(g_DimLinks, set_msg_layer_shown, true),
       HOOK(g_DimLinks, msg_window_open, true),
-      HOOK(g_FrameLinks, panel_draw, false),     // the panels
-      HOOK(g_FrameLinks, panel_rect, false),
+      HOOK(g_FrameLinks, panel_draw, true),     // the panels
+      HOOK(g_FrameLinks, panel_rect, true),
       HOOK(g_FrameLinks, battle_sel_draw, false),
-      HOOK(g_FrameLinks, screen_layer_draw, false),  // the screen-wide text layer
+      HOOK(g_FrameLinks, screen_layer_draw, true),  // the screen-wide text layer
       HOOK(g_FrameLinks, drop_list_draw, false),
       HOOK(g_FrameLinks, hp_bar_draw, false),
       HOOK(g_FrameLinks, msg_layer_draw, true),

@@ -1,0 +1,187 @@
+// The text layer's planes, textures, uploads and quads.
+#include "graphics/text_layer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/dds_image.h"
+#include "graphics/frame.h"
+#include "graphics/gfx_device.h"
+#include "save/options.h"
+#include "text/plane_copy.h"
+
+namespace {
+
+// A plane of width x height behind its header; a size that does not fit gives an empty plane.
+size_t PlaneBytesOf(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return kDdsHeaderSize;
+  return DdsImageSize(width, height);
+}
+
+void ReportQuad(const SpriteBase& layer, const plat::GpuVertex quad[4],
+                const plat::GpuTexture& texture) {
+  if (g_PictureDrawHook == nullptr) return;
+  const float sx = (quad[2].x - quad[1].x) / static_cast<float>(texture.Width());
+  const float sy = (quad[0].y - quad[1].y) / static_cast<float>(texture.Height());
+  g_PictureDrawHook(layer.name, quad[1].x, quad[1].y, quad[0].diffuse, sx, sy);
+}
+
+}  // namespace
+
+TextLayer::TextLayer(int32_t width, int32_t height)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)) {
+  m_planeBytes = PlaneBytesOf(m_width, m_height);
+  if (m_planeBytes == kDdsHeaderSize) m_width = m_height = 0;
+  m_planeA = std::make_unique<uint8_t[]>(m_planeBytes);
+  m_planeB = std::make_unique<uint8_t[]>(m_planeBytes);
+  SetUnitQuad(m_quad);
+  CalcTextureSize(m_width, m_height, &qw, &qh);
+  Clear();
+}
+
+TextLayer::~TextLayer() = default;
+
+void TextLayer::ResetPlanes() {
+  std::memset(m_planeA.get(), 0, m_planeBytes);
+  std::memset(m_planeB.get(), 0, m_planeBytes);
+  if (m_width > 0) {
+    WriteDdsHeader(m_planeA.get(), m_width, m_height);
+    WriteDdsHeader(m_planeB.get(), m_width, m_height);
+  }
+}
+
+void TextLayer::Clear() {
+  m_visible = 0;
+  ResetPlanes();
+  ReleaseTextures();
+}
+
+void TextLayer::ClearToColor(int32_t /*unused*/, uint32_t colour) {
+  m_visible = 0;
+  ResetPlanes();
+  const uint8_t px[4] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                         static_cast<uint8_t>(colour), 0};
+  uint8_t* p = m_planeA.get() + kDdsHeaderSize;
+  const size_t n = static_cast<size_t>(m_width) * m_height;
+  for (size_t i = 0; i < n; ++i, p += 4) std::memcpy(p, px, 4);
+  ReleaseTextures();
+}
+
+void TextLayer::ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h) {
+  const Span xs = ClipSpan(rx, int64_t{rx} + w, m_width);
+  const Span ys = ClipSpan(ry, int64_t{ry} + h, m_height);
+  if (xs.Empty() || ys.Empty()) return;
+  const size_t bytes = static_cast<size_t>(xs.end - xs.begin) * 4;
+  for (int32_t j = ys.begin; j < ys.end; ++j) {
+    std::memset(PixelA(xs.begin, j), 0, bytes);
+    std::memset(PixelB(xs.begin, j), 0, bytes);
+  }
+  MarkChanged(xs.begin, ys.begin, xs.end, ys.end);
+}
+
+void TextLayer::SetPos(int32_t px, int32_t py) {
+  x = px;
+  y = py;
+  UpdateQuad();
+}
+
+void TextLayer::SetQuadRect(int32_t ex, int32_t ey, int32_t quadW, int32_t quadH) {
+  ax = ex;
+  ay = ey;
+  qw = quadW;
+  qh = quadH;
+  UpdateQuad();
+}
+
+void TextLayer::ReleaseTextures() {
+  m_texA.reset();
+  m_texB.reset();
+  // A texture made again copies the whole plane.
+  m_dirtyX0 = m_dirtyY0 = m_dirtyX1 = m_dirtyY1 = 0;
+}
+
+void TextLayer::MakeTextures() {
+  if (m_texA == nullptr) {
+    // Making texture A sets the quad size to the texture size.
+    m_texA = CreateTexFromDds(this, g_Device, m_planeA.get(), m_planeBytes);
+    if (m_texB == nullptr) {
+      SpriteBase sizes;
+      m_texB = CreateTexFromDds(&sizes, g_Device, m_planeB.get(), m_planeBytes);
+    } else {
+      UploadPlaneRect({m_planeB.get() + kDdsHeaderSize, m_width, m_height}, &m_texB, m_dirtyX0,
+                      m_dirtyY0, m_dirtyX1 - m_dirtyX0, m_dirtyY1 - m_dirtyY0);
+    }
+    m_dirtyX0 = m_dirtyY0 = m_dirtyX1 = m_dirtyY1 = 0;
+  }
+  UpdateQuad();
+}
+
+void TextLayer::RecreateTextures() {
+  ReleaseTextures();
+  MakeTextures();
+}
+
+void TextLayer::MarkChanged(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  const Span xs = ClipSpan(x0, x1, m_width);
+  const Span ys = ClipSpan(y0, y1, m_height);
+  if (xs.Empty() || ys.Empty()) return;
+  if (m_dirtyX1 <= m_dirtyX0) {
+    m_dirtyX0 = xs.begin;
+    m_dirtyY0 = ys.begin;
+    m_dirtyX1 = xs.end;
+    m_dirtyY1 = ys.end;
+    return;
+  }
+  m_dirtyX0 = std::min(m_dirtyX0, xs.begin);
+  m_dirtyY0 = std::min(m_dirtyY0, ys.begin);
+  m_dirtyX1 = std::max(m_dirtyX1, xs.end);
+  m_dirtyY1 = std::max(m_dirtyY1, ys.end);
+}
+
+void TextLayer::Upload() {
+  if (m_texA == nullptr) {
+    MakeTextures();
+    return;
+  }
+  if (m_dirtyX1 <= m_dirtyX0) return;
+  const int32_t w = m_dirtyX1 - m_dirtyX0, h = m_dirtyY1 - m_dirtyY0;
+  UploadPlaneRect({m_planeA.get() + kDdsHeaderSize, m_width, m_height}, &m_texA, m_dirtyX0,
+                  m_dirtyY0, w, h);
+  UploadPlaneRect({m_planeB.get() + kDdsHeaderSize, m_width, m_height}, &m_texB, m_dirtyX0,
+                  m_dirtyY0, w, h);
+  m_dirtyX0 = m_dirtyY0 = m_dirtyX1 = m_dirtyY1 = 0;
+}
+
+void TextLayer::Draw() {
+  if (m_visible == 0) return;
+  if (g_FontShadow != 0 && m_texB != nullptr) {
+    ReportQuad(*this, m_quad, *m_texB);
+    DrawQuad(g_Device, m_quad, m_texB.get());
+  }
+  if (m_texA != nullptr) {
+    ReportQuad(*this, m_quad, *m_texA);
+    DrawQuad(g_Device, m_quad, m_texA.get());
+  }
+}
+
+void TextLayer::DrawBitmap(const uint8_t* bmp, size_t size, const DrawRect* rects, int count,
+                           bool masked) {
+  if (rects == nullptr || count <= 0) return;
+  MakeTextures();
+  if (m_texA == nullptr) return;
+  for (int k = 0; k < count; ++k) {
+    // Only the layer's own area of the texture is ever shown: the rest stays transparent.
+    DrawRect r = rects[k];
+    const Span xs = ClipSpan(r.dstX, int64_t{r.dstX} + r.w, m_width);
+    const Span ys = ClipSpan(r.dstY, int64_t{r.dstY} + r.h, m_height);
+    if (xs.Empty() || ys.Empty()) continue;
+    r.srcX = static_cast<int32_t>(int64_t{r.srcX} + xs.begin - r.dstX);
+    r.srcY = static_cast<int32_t>(int64_t{r.srcY} + ys.begin - r.dstY);
+    r = {xs.begin, ys.begin, xs.end - xs.begin, ys.end - ys.begin, r.srcX, r.srcY};
+    BlitBmpRects(m_texA.get(), bmp, size, &r, 1, masked);
+  }
+}
+
+void InstallTextLayerLinks() {
+  g_FrameLinks.screen_layer_draw = [](TextLayer* layer) { layer->Draw(); };
+}

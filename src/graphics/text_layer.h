@@ -1,0 +1,133 @@
+// TextLayer: a picture the program draws into with the CPU (texts in the system's fonts, carets,
+// selections, rectangles of pictures and thumbnails). It keeps two planes, A (text and pictures)
+// and B (the text's shadow), each an uncompressed DDS image of width x height (a 128-byte header,
+// then rows top first, B G R A), and shows them as two textured quads, shadow first.
+//
+// Uploads. The textures are made from the planes when missing; after that an upload copies only
+// the part of the planes changed since the last one (every writer below records what it
+// touched), so a caret costs one small copy. A draw with a negative render changes the planes
+// alone: the textures keep showing the old picture until the next upload of any kind.
+//
+// Every rectangle is clipped to the planes and to its source; glyphs are clipped to the planes by
+// the glyph routines. ScreenLayer is the one 800 x 600 layer drawn above the active panel in
+// every frame (g_ScreenLayer, frame.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "graphics/sprite_base.h"
+#include "graphics/text_style.h"
+#include "graphics/texture_helpers.h"
+
+class TextLayer : public SpriteBase {
+ public:
+  TextLayer(int32_t width, int32_t height);
+  ~TextLayer();
+  TextLayer(const TextLayer&) = delete;
+  TextLayer& operator=(const TextLayer&) = delete;
+
+  int32_t Width() const { return m_width; }
+  int32_t Height() const { return m_height; }
+  // The planes: their DDS headers, then the pixels (PixelA / PixelB: pixel (x, y), unchecked).
+  uint8_t* PlaneA() { return m_planeA.get(); }
+  uint8_t* PlaneB() { return m_planeB.get(); }
+  size_t PlaneBytes() const { return m_planeBytes; }
+  uint8_t* PixelA(int32_t px, int32_t py) { return PlaneA() + Offset(px, py); }
+  uint8_t* PixelB(int32_t px, int32_t py) { return PlaneB() + Offset(px, py); }
+  const plat::GpuTexture* TextureA() const { return m_texA.get(); }
+  const plat::GpuTexture* TextureB() const { return m_texB.get(); }
+
+  // Shown while non-zero. The clear operations hide the layer.
+  void SetVisible(int32_t on) { m_visible = on; }
+  int32_t Visible() const { return m_visible; }
+
+  // Hidden, both planes zero under fresh headers, both textures released.
+  void Clear();
+  // Hidden, every pixel of plane A the GDI colour 0x00BBGGRR with alpha 0, plane B zero,
+  // both textures released.
+  void ClearToColor(int32_t unused, uint32_t colour);
+  // Zeroes the rectangle in both planes (the textures follow at the next upload).
+  void ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h);
+
+  // Position, resp. extra offset and quad size; the quad follows.
+  void SetPos(int32_t px, int32_t py);
+  void SetQuadRect(int32_t ex, int32_t ey, int32_t quadW, int32_t quadH);
+
+  // Device reset: the textures go, the planes stay; RecreateTextures makes them again from the
+  // planes (the quad size becomes the texture size again).
+  void ReleaseTextures();
+  void RecreateTextures();
+
+  // While visible: the shadow quad (when FONTSHADOW is on), then the text quad; a quad whose
+  // texture is missing is skipped.
+  void Draw();
+
+  // A string in the engine's current text style at (x, y) of the planes. render < 0: the planes
+  // only; 0: uploaded; > 0: uploaded and a frame rendered.
+  void DrawText(const char* text, int32_t tx, int32_t ty, int render);
+  // The record's string into the planes only, in the record's style (which becomes the engine's
+  // text style). Tabs go to the next multiple of 4 x (size + 2) (ignored when that is not
+  // positive); a lead byte right before the NUL ends the string.
+  void DrawTextLine(const TextRecord& record);
+  // The selection highlight: in [x, x + w) x [y, y + h) an opaque or partly opaque pixel of
+  // plane A becomes its bitwise complement (all 32 bits), a transparent one the GDI colour at
+  // alpha 255; plane B is cleared there. Uploaded.
+  void DrawSelection(int32_t sx, int32_t sy, int32_t w, int32_t h, uint32_t colour);
+  // [left, right) x [top, bottom) of plane A takes (r, g, b, a); with a = 0 plane B is cleared
+  // there too. Uploaded.
+  void FillRectColor(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t r,
+                     uint8_t g, uint8_t b, uint8_t a);
+  // w x h of a decoded picture (24-bit BMP of size bytes, its mask behind it) from (srcX, srcY),
+  // y counted from the top, into plane A at (dstX, dstY); alpha 255 - mask byte when masked (an
+  // image without a fitting mask copies opaque), else 255. Uploaded.
+  void DrawRectFromBmp(const uint8_t* bmp, size_t size, int32_t dstX, int32_t dstY, int32_t w,
+                       int32_t h, int32_t srcX, int32_t srcY, bool masked);
+  // w x h 32-bit pixels of an image of srcW x srcH (rows srcW x 4 bytes apart, size bytes in
+  // all) from column srcX of row srcY + j (bottomUp: stored row srcH - srcY - 1 - j) into plane
+  // A at (dstX, dstY + j). Uploaded.
+  void BlitBitmapRect(const uint8_t* pixels, size_t size, int32_t dstX, int32_t dstY, int32_t w,
+                      int32_t h, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                      bool bottomUp);
+  // Rectangles of a decoded picture straight into texture A (made first when missing), by the
+  // rule of Sprite::BlitBmpRects, clipped to the layer; the planes are not touched.
+  void DrawBitmap(const uint8_t* bmp, size_t size, const DrawRect* rects, int count, bool masked);
+
+  // Writers of the planes that go around the operations above tell the layer what they changed,
+  // so that the next upload copies it.
+  void MarkChanged(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  // Copies what changed into the textures (made first when missing).
+  void Upload();
+
+ private:
+  size_t Offset(int32_t px, int32_t py) const {
+    return 128 + (static_cast<size_t>(py) * static_cast<size_t>(m_width) + px) * 4;
+  }
+  void ResetPlanes();
+  void MakeTextures();
+  void UpdateQuad() { SpriteBase::UpdateQuad(m_quad); }
+
+  int32_t m_visible = 0;
+  int32_t m_width = 0, m_height = 0;
+  size_t m_planeBytes = 0;
+  std::unique_ptr<uint8_t[]> m_planeA, m_planeB;
+  TexturePtr m_texA, m_texB;
+  plat::GpuVertex m_quad[4] = {};
+  // The part of the planes not uploaded yet, [x0, x1) x [y0, y1); empty when x1 <= x0.
+  int32_t m_dirtyX0 = 0, m_dirtyY0 = 0, m_dirtyX1 = 0, m_dirtyY1 = 0;
+};
+
+// The screen-wide layer: 800 x 600 whatever the game size.
+class ScreenLayer : public TextLayer {
+ public:
+  static constexpr int32_t kWidth = 800;
+  static constexpr int32_t kHeight = 600;
+  ScreenLayer() : TextLayer(kWidth, kHeight) {}
+};
+
+// The frame's call that draws the screen layer.
+void InstallTextLayerLinks();
+
+// Start-up and shutdown (screen_layer_startup.cpp): g_ScreenLayer made, resp. deleted and null.
+void ScreenLayerCreate();
+void ScreenLayerDelete();
