@@ -117,11 +117,13 @@ void Panel::BuildControls(const char* sheet, int count, const ControlRect* rects
           auto* rowPict = new StaticPict();
           const int32_t ha = normal != nullptr ? normal->alignH : 0;
           const int32_t va = normal != nullptr ? normal->alignV : 0;
+          char text[kLabelSize];
+          CopyLabel(text, RowText(row), kRowTextSize);
           UseStyle(normal);
-          rowPict->CreateText(0, RowText(row), slot.x, slot.y, slot.w, slot.h, ha, va);
+          rowPict->CreateText(0, text, slot.x, slot.y, slot.w, slot.h, ha, va);
           if (hover != nullptr) {
             UseStyle(hover);
-            rowPict->CreateText(1, RowText(row), slot.x, slot.y, slot.w, slot.h, ha, va);
+            rowPict->CreateText(1, text, slot.x, slot.y, slot.w, slot.h, ha, va);
           }
           slot.control = rowPict;
           ++row;
