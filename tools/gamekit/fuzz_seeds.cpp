@@ -152,6 +152,26 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
                                       {"plain.bmp", ColourBmp(SolidImage(5, 3, 0x336699))},
                                       {"plane.dds", Dds(6, 4)}};
        }},
+      {"fuzz_image_cut",
+       [] {
+         // x, y, w, h, flags, then the sheet.
+         Image sheet = GradientImage(24, 16, 0x102030, 0xF0E0D0, true);
+         FillDisc(sheet, 12, 8, 5, 0x00FF00, 200);
+         const Bytes bytes = PictureBytes(sheet);
+         const auto head = [](int16_t x, int16_t y, int16_t w, int16_t h, uint8_t flags) {
+           Bytes b;
+           for (int16_t v : {x, y, w, h}) {
+             b.push_back(static_cast<uint8_t>(v));
+             b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+           }
+           b.push_back(flags);
+           return b;
+         };
+         return std::vector<FuzzSeed>{{"masked", Cat(head(4, 2, 10, 8, 1), bytes)},
+                                      {"whole", Cat(head(0, 0, -1, -1, 1), bytes)},
+                                      {"end_cap", Cat(head(3, 1, 6, 9, 3), bytes)},
+                                      {"over_edge", Cat(head(20, -3, 8, 8, 4), bytes)}};
+       }},
       {"fuzz_menu_strings",
        [] {
          const MenuStringsText m = SampleMenuStrings();
