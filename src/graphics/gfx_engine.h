@@ -313,11 +313,8 @@ class GfxEngine {
   // present); the device itself presents each frame once.
   uint64_t m_logicalPresents = 0;
 
-  // Both glyph caches from "FCASH00.FNT" and "FCASH01.FNT" of the game folder (the constructor's
-  // step; the glyph fuzz target reads every input through it).
-  void LoadGlyphCaches();
-
  private:
+  void LoadGlyphCaches();
   bool IsFullScreenPanel() const;
   // One frame; focused: the focused render (the given panel gets focus and highlight).
   void DrawFrame(Panel* given, int focus, int highlight, bool focused);
