@@ -183,12 +183,27 @@ void StartAudioCapture();
 std::vector<int16_t> TakeAudioCapture();  // returns what was captured and clears it
 void StopAudioCapture();
 
-// Backend entry points (audio_sdl.cpp, audio_null.cpp).
+// ---- Idle ----
+// While nothing plays, the sdl device's stream is closed after a short grace, so no thread
+// mixes silence; the next Play opens it again before it returns (nothing of the sound is lost:
+// the mixer starts it where it stands). AudioIsOpen stays true throughout.
+constexpr uint32_t kAudioIdleGraceMs = 1000;
+bool AudioStreamSuspended();
+// Test hook: the grace before the stream closes (kAudioIdleGraceMs by default).
+void SetAudioIdleGrace(uint32_t ms);
+
+// Backend entry points (audio_sdl.cpp, audio_null.cpp). The sdl stream closes and opens again
+// for the idle rule (false when it cannot be opened).
 bool OpenSdlAudio();
 void CloseSdlAudio();
+void SuspendSdlAudio();
+bool ResumeSdlAudio();
 bool OpenNullAudio();
 void CloseNullAudio();
-// Mixer hooks for the backends: playback started while nothing played (device time catches up).
+// Mixer -> device: playback began while nothing played (any true, from Play), or the last
+// playing buffer stopped (any false; also from the mixing thread, so it never blocks).
+void AudioPlayingChanged(bool any);
+// The null device's side of it: playback started while nothing played (device time catches up).
 void NoteAudioResumed();
 
 }  // namespace plat

@@ -137,8 +137,10 @@ void MixerAccess::MixInto(SoundBuffer& b, int32_t* acc, size_t n, Fired& fire) {
 void MixAudio(int16_t* out, uint32_t frames) {
   Fired fire;
   int32_t acc[kChunkFrames * 2];
+  bool ended_all = false;
   {
     std::lock_guard<std::mutex> lock(g_mix_mutex);
+    const bool was_playing = g_playing > 0;
     uint32_t done = 0;
     while (done < frames) {
       const size_t n = std::min<size_t>(kChunkFrames, frames - done);
@@ -153,7 +155,9 @@ void MixAudio(int16_t* out, uint32_t frames) {
       }
       done += static_cast<uint32_t>(n);
     }
+    ended_all = was_playing && g_playing == 0;
   }
+  if (ended_all) AudioPlayingChanged(false);
   Signal(fire);
 }
 
@@ -183,9 +187,13 @@ std::shared_ptr<SoundBuffer> SoundBuffer::Create(const PcmFormat& format, uint32
 }
 
 SoundBuffer::~SoundBuffer() {
-  std::lock_guard<std::mutex> lock(g_mix_mutex);
-  if (playing_) --g_playing;
-  g_buffers.erase(std::remove(g_buffers.begin(), g_buffers.end(), this), g_buffers.end());
+  bool ended_all = false;
+  {
+    std::lock_guard<std::mutex> lock(g_mix_mutex);
+    if (playing_) ended_all = --g_playing == 0;
+    g_buffers.erase(std::remove(g_buffers.begin(), g_buffers.end(), this), g_buffers.end());
+  }
+  if (ended_all) AudioPlayingChanged(false);
 }
 
 bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, uint8_t** p1, uint32_t* n1, uint8_t** p2,
@@ -223,20 +231,22 @@ bool SoundBuffer::Play(bool looping) {
       }
     }
   }
-  if (resumed) NoteAudioResumed();
+  if (resumed) AudioPlayingChanged(true);
   Signal(fire);
   return true;
 }
 
 void SoundBuffer::Stop() {
   Fired fire;
+  bool ended_all = false;
   {
     std::lock_guard<std::mutex> lock(g_mix_mutex);
     if (!playing_) return;
     playing_ = false;
-    --g_playing;
+    ended_all = --g_playing == 0;
     MixerAccess::FireStop(*this, fire);
   }
+  if (ended_all) AudioPlayingChanged(false);
   Signal(fire);
 }
 

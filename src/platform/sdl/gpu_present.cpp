@@ -21,7 +21,8 @@ struct Presenter {
   bool ready = false;               // the kind's objects exist
   SDL_Renderer* renderer = nullptr;  // Accelerated and Software
   SDL_Texture* texture = nullptr;
-  std::vector<uint32_t> frame;      // Reference: the last frame
+  std::vector<uint32_t> frame;      // the last frame shown
+  bool shown_valid = false;         // the window shows it as composed (nothing damaged it since)
   int tex_w = 0;
   int tex_h = 0;
   GpuFit fit = GpuFit::Native;
@@ -53,6 +54,7 @@ void DropFrame() {
   if (g_presenter.texture) SDL_DestroyTexture(g_presenter.texture);
   g_presenter.texture = nullptr;
   g_presenter.frame.clear();
+  g_presenter.shown_valid = false;
   g_presenter.tex_w = g_presenter.tex_h = 0;
   g_presenter.has_frame = false;
   DropMenu();
@@ -150,6 +152,7 @@ void Compose() {
     SDL_RenderPresent(g_presenter.renderer);
   }
   SetPresentTransform(PresentRect{dst.x, dst.y, dst.w, dst.h});
+  g_presenter.shown_valid = true;
 }
 
 // Test and diagnosis switch: GAME_PRESENTER=accelerated|software|reference makes the window's
@@ -187,9 +190,8 @@ bool EnsureFrame(int w, int h) {
     return true;
   }
   DropFrame();
-  if (g_presenter.kind == GpuPresenter::Reference) {
-    g_presenter.frame.assign(static_cast<size_t>(w) * h, 0u);
-  } else {
+  g_presenter.frame.assign(static_cast<size_t>(w) * h, 0u);
+  if (g_presenter.kind != GpuPresenter::Reference) {
     g_presenter.texture = SDL_CreateTexture(g_presenter.renderer, SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!g_presenter.texture) return false;
@@ -202,11 +204,18 @@ bool EnsureFrame(int w, int h) {
 }
 
 bool Upload(const uint32_t* pixels, int width, int height) {
-  if (g_presenter.kind == GpuPresenter::Reference) {
-    std::memcpy(g_presenter.frame.data(), pixels, static_cast<size_t>(width) * height * 4);
-    return true;
-  }
+  std::memcpy(g_presenter.frame.data(), pixels, static_cast<size_t>(width) * height * 4);
+  if (g_presenter.kind == GpuPresenter::Reference) return true;
   return SDL_UpdateTexture(g_presenter.texture, nullptr, pixels, width * 4) == 0;
+}
+
+// The window shows exactly this frame already: nothing to send to the display. (A frame drawn
+// again without change, as the waits redraw theirs, costs a comparison instead of a present.)
+bool AlreadyShown(const uint32_t* pixels, int width, int height, GpuFit fit) {
+  return g_presenter.shown_valid && g_presenter.has_frame && g_presenter.tex_w == width &&
+         g_presenter.tex_h == height && g_presenter.fit == fit &&
+         MenuBarRevision() == g_presenter.menu_revision && g_presenter.strip_h == StripHeight() &&
+         std::memcmp(g_presenter.frame.data(), pixels, static_cast<size_t>(width) * height * 4) == 0;
 }
 
 }  // namespace
@@ -268,6 +277,7 @@ bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fi
                         GpuPresenter presenter) {
   if (!g_presenter.window) return false;
   if (!EnsurePresenter(presenter) || !EnsureFrame(width, height)) return true;
+  if (AlreadyShown(pixels, width, height, fit)) return true;
   if (!Upload(pixels, width, height)) {
     // A renderer whose device was reset loses its textures: make the texture again once.
     DropFrame();
@@ -278,6 +288,8 @@ bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fi
   Compose();
   return true;
 }
+
+void GpuWindowDamaged() { g_presenter.shown_valid = false; }
 
 void GpuRefreshWindow() {
   if (!g_presenter.window || !g_presenter.ready || !g_presenter.has_frame) return;

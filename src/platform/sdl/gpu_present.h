@@ -35,9 +35,14 @@ bool GpuPresenterStreams(GpuPresenter presenter);
 // Shows width x height pixels (rows width * 4 bytes apart) in the attached window and hands the
 // destination rectangle to the window (SetPresentTransform, window.h) for the mouse mapping.
 // False when no window is attached (the caller captures the frame instead). An SDL failure
-// shows nothing for this frame and still returns true.
+// shows nothing for this frame and still returns true. A frame equal to the one the window
+// shows is not sent again.
 bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fit,
                         GpuPresenter presenter);
+
+// The window's contents were lost or changed size (exposed, shown, resized): the next present
+// draws in full even when its frame equals the last one.
+void GpuWindowDamaged();
 
 // Shows the last frame again with the menu strip and its open menu as they are now (after the
 // menu changed between frames). Nothing before the first frame.

@@ -181,12 +181,14 @@ void OnText(const char* utf8) {
 void OnWindow(const SDL_WindowEvent& w) {
   switch (w.event) {
     case SDL_WINDOWEVENT_SHOWN:
+      GpuWindowDamaged();
       NoteWindowVisible(true);
       break;
     case SDL_WINDOWEVENT_HIDDEN:
       NoteWindowVisible(false);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      GpuWindowDamaged();
       InvalidateWindow(kMainWindow);
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -194,6 +196,7 @@ void OnWindow(const SDL_WindowEvent& w) {
       Post(msg::kMove, 0, MakeXY(w.data1, w.data2));
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      GpuWindowDamaged();
       NoteClientSize(w.data1, w.data2);
       if (!IsMainWindowMinimized()) Post(msg::kSize, kSizeRestored, MakeXY(w.data1, w.data2));
       break;
@@ -212,6 +215,7 @@ void OnWindow(const SDL_WindowEvent& w) {
       break;
     }
     case SDL_WINDOWEVENT_RESTORED: {
+      GpuWindowDamaged();
       NoteWindowMinimized(false);
       int cw = 0, ch = 0;
       GetClientSize(&cw, &ch);
