@@ -45,11 +45,12 @@ void CopyRevealStep(const PlaneView& plane, plat::GpuTexture* texture, int32_t x
   const int64_t front = int64_t{x} + p;
   int64_t from = x;
   if (p > kRevealEdge + s) from = p <= w ? front - kRevealEdge - s : front - kRevealEdge;
-  TextureLock lock(texture);
-  if (!lock.Ok()) return;
-  const Span cols = ClipSpan(from, front, std::min(plane.w, lock.Width()));
-  const Span rs = ClipSpan(y, int64_t{y} + rows, std::min(plane.h, lock.Height()));
+  const Span cols = ClipSpan(from, front, std::min(plane.w, texture->Width()));
+  const Span rs = ClipSpan(y, int64_t{y} + rows, std::min(plane.h, texture->Height()));
   if (cols.Empty() || rs.Empty()) return;
+  const plat::GpuRect rect{cols.begin, rs.begin, cols.end, rs.end};
+  TextureLock lock(texture, &rect);
+  if (!lock.Ok()) return;
   const bool edgeAtEnd = p > kRevealEdge + s;
   for (int32_t r = rs.begin; r < rs.end; ++r) {
     const uint8_t* src = plane.bits + static_cast<size_t>(r) * plane.w * 4;

@@ -43,10 +43,16 @@ void BlitBmpToTexture(MsgLayer* layer, const uint8_t* image, size_t size, const 
   BmpView img, mask;
   if (!ParseBmp(image, size, &img) || img.bytesPerPixel == 1) return;
   const bool masked = withMask && ParseBmpMask(image, size, img, &mask);
-  TextureLock lock(layer->m_plateTex.get());
-  if (!lock.Ok()) return;
+  plat::GpuTexture* tex = layer->m_plateTex.get();
+  if (tex == nullptr) return;
   for (int k = 0; k < count; ++k) {
     const DrawRect& rc = rects[k];
+    const Span xs = ClipSpan(rc.dstX, int64_t{rc.dstX} + rc.w, tex->Width());
+    const Span ys = ClipSpan(rc.dstY, int64_t{rc.dstY} + rc.h, tex->Height());
+    if (xs.Empty() || ys.Empty()) continue;
+    const plat::GpuRect locked{xs.begin, ys.begin, xs.end, ys.end};
+    TextureLock lock(tex, &locked);
+    if (!lock.Ok()) continue;
     for (int32_t j = 0; j < rc.h; ++j) {
       const int64_t sy = int64_t{rc.srcY} + j, dy = int64_t{rc.dstY} + j;
       if (sy < 0 || sy >= img.height || dy < 0 || dy >= lock.Height()) continue;
@@ -68,12 +74,14 @@ void BlitBmpToTexture(MsgLayer* layer, const uint8_t* image, size_t size, const 
 }
 
 void FillTextureRect(MsgLayer* layer, int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (layer == nullptr) return;
-  TextureLock lock(layer->m_plateTex.get());
+  plat::GpuTexture* tex = layer != nullptr ? layer->m_plateTex.get() : nullptr;
+  if (tex == nullptr) return;
+  const Span xs = ClipSpan(x, int64_t{x} + w, tex->Width());
+  const Span ys = ClipSpan(y, int64_t{y} + h, tex->Height());
+  if (xs.Empty() || ys.Empty()) return;
+  const plat::GpuRect rect{xs.begin, ys.begin, xs.end, ys.end};
+  TextureLock lock(tex, &rect);
   if (!lock.Ok()) return;
-  const Span xs = ClipSpan(x, int64_t{x} + w, lock.Width());
-  const Span ys = ClipSpan(y, int64_t{y} + h, lock.Height());
-  if (xs.Empty()) return;
   for (int32_t r = ys.begin; r < ys.end; ++r) {
     std::memset(lock.Pixel(xs.begin, r), 0, static_cast<size_t>(xs.end - xs.begin) * 4);
   }

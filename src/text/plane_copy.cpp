@@ -10,14 +10,18 @@ Span ClipSpan(int64_t x0, int64_t x1, int32_t limit) {
   return s;
 }
 
-TextureLock::TextureLock(plat::GpuTexture* texture) : texture_(texture) {
-  if (texture_ == nullptr || texture_->Lock(nullptr, &locked_) != plat::GpuStatus::Ok) {
+TextureLock::TextureLock(plat::GpuTexture* texture, const plat::GpuRect* rect) : texture_(texture) {
+  if (texture_ == nullptr || texture_->Lock(rect, &locked_) != plat::GpuStatus::Ok) {
     texture_ = nullptr;
     locked_ = {};
     return;
   }
   width_ = texture_->Width();
   height_ = texture_->Height();
+  if (rect != nullptr) {
+    left_ = rect->left;
+    top_ = rect->top;
+  }
 }
 
 TextureLock::~TextureLock() {
@@ -27,15 +31,17 @@ TextureLock::~TextureLock() {
 void CopyPlaneRect(const PlaneView& plane, plat::GpuTexture* texture, int32_t sx, int32_t sy,
                    int32_t dx, int32_t dy, int32_t w, int32_t h) {
   if (plane.bits == nullptr || texture == nullptr || w <= 0 || h <= 0) return;
-  TextureLock lock(texture);
-  if (!lock.Ok()) return;
   // Clip the source to the plane and the destination to the texture, keeping them aligned.
   int64_t x0 = 0, x1 = w, y0 = 0, y1 = h;
   x0 = std::max<int64_t>({x0, -int64_t{sx}, -int64_t{dx}});
   y0 = std::max<int64_t>({y0, -int64_t{sy}, -int64_t{dy}});
-  x1 = std::min<int64_t>({x1, int64_t{plane.w} - sx, int64_t{lock.Width()} - dx});
-  y1 = std::min<int64_t>({y1, int64_t{plane.h} - sy, int64_t{lock.Height()} - dy});
+  x1 = std::min<int64_t>({x1, int64_t{plane.w} - sx, int64_t{texture->Width()} - dx});
+  y1 = std::min<int64_t>({y1, int64_t{plane.h} - sy, int64_t{texture->Height()} - dy});
   if (x1 <= x0 || y1 <= y0) return;
+  const plat::GpuRect rect{static_cast<int32_t>(dx + x0), static_cast<int32_t>(dy + y0),
+                           static_cast<int32_t>(dx + x1), static_cast<int32_t>(dy + y1)};
+  TextureLock lock(texture, &rect);
+  if (!lock.Ok()) return;
   const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
   for (int64_t j = y0; j < y1; ++j) {
     const uint8_t* src =

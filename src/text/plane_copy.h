@@ -32,22 +32,28 @@ void CopyPlaneRect(const PlaneView& plane, plat::GpuTexture* texture, int32_t sx
 void UploadPlaneRect(const PlaneView& plane, TexturePtr* texture, int32_t x, int32_t y, int32_t w,
                      int32_t h);
 
-// A texture locked whole for the life of the object (bits null when it could not be).
+// A texture locked for the life of the object: whole, or only the rectangle that is written (an
+// unlock looks over the rows it covered, so a small write locks a small rectangle). Not Ok when
+// it could not be locked, or the rectangle is empty. Pixel takes texture coordinates inside the
+// locked rectangle.
 class TextureLock {
  public:
-  explicit TextureLock(plat::GpuTexture* texture);
+  explicit TextureLock(plat::GpuTexture* texture, const plat::GpuRect* rect = nullptr);
   ~TextureLock();
   TextureLock(const TextureLock&) = delete;
   TextureLock& operator=(const TextureLock&) = delete;
   bool Ok() const { return locked_.bits != nullptr; }
+  // The texture's size.
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   uint8_t* Pixel(int32_t x, int32_t y) const {
-    return locked_.bits + static_cast<size_t>(y) * locked_.pitch + static_cast<size_t>(x) * 4;
+    return locked_.bits + static_cast<size_t>(y - top_) * locked_.pitch +
+           static_cast<size_t>(x - left_) * 4;
   }
 
  private:
   plat::GpuTexture* texture_;
   plat::GpuLockedRect locked_;
   int32_t width_ = 0, height_ = 0;
+  int32_t left_ = 0, top_ = 0;
 };
