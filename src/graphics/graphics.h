@@ -22,5 +22,10 @@
 //   effects_interim.h      transitions, shakes, slides, moves, animation and colour-tone lookup
 //                          with their final signatures and interim bodies
 //   halve_colours.h        HalveBmpColours
-//   image_cut.h            CutImagePart: a rectangle of a sheet into the cut buffer
+//   image_cut.h            CutImagePart, CutImagePartCached (the end caps), the screen blit,
+//                          CutRect, g_CutWords3: rectangles of a sheet into the cut buffer
+//   text_layer.h           TextLayer (two planes drawn as quads: text, selections, fills,
+//                          picture rectangles) and ScreenLayer, g_ScreenLayer's start-up calls
+//   thumbnail.h            g_ThumbBmp, ComposeThumbnail, MakeThumbnail, MakeIcon,
+//                          CopyPixelRowsFlipped;  thumbnail_shrink.h  the area-averaging resize
 #pragma once

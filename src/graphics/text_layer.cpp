@@ -18,6 +18,25 @@ size_t PlaneBytesOf(int32_t width, int32_t height) {
   return DdsImageSize(width, height);
 }
 
+// Copies [x0, x1) x [y0, y1) of a plane of width w into the same place of the texture, locking
+// only those rows (the texture re-examines the rows a lock covered).
+void CopyToTexture(const uint8_t* plane, int32_t w, plat::GpuTexture* texture, int32_t x0,
+                   int32_t y0, int32_t x1, int32_t y1) {
+  if (texture == nullptr) return;
+  x1 = std::min(x1, texture->Width());
+  y1 = std::min(y1, texture->Height());
+  if (x1 <= x0 || y1 <= y0) return;
+  const plat::GpuRect rect{x0, y0, x1, y1};
+  plat::GpuLockedRect locked;
+  if (texture->Lock(&rect, &locked) != plat::GpuStatus::Ok) return;
+  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+  for (int32_t j = y0; j < y1; ++j) {
+    std::memcpy(locked.bits + static_cast<size_t>(j - y0) * locked.pitch,
+                plane + kDdsHeaderSize + (static_cast<size_t>(j) * w + x0) * 4, bytes);
+  }
+  texture->Unlock();
+}
+
 void ReportQuad(const SpriteBase& layer, const plat::GpuVertex quad[4],
                 const plat::GpuTexture& texture) {
   if (g_PictureDrawHook == nullptr) return;
@@ -68,6 +87,7 @@ void TextLayer::ClearToColor(int32_t /*unused*/, uint32_t colour) {
 }
 
 void TextLayer::ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h) {
+  Flush();  // what was uploaded before shows as it was
   const Span xs = ClipSpan(rx, int64_t{rx} + w, m_width);
   const Span ys = ClipSpan(ry, int64_t{ry} + h, m_height);
   if (xs.Empty() || ys.Empty()) return;
@@ -97,7 +117,19 @@ void TextLayer::ReleaseTextures() {
   m_texA.reset();
   m_texB.reset();
   // A texture made again copies the whole plane.
-  m_dirtyX0 = m_dirtyY0 = m_dirtyX1 = m_dirtyY1 = 0;
+  m_changed = m_committed = Area{};
+}
+
+void TextLayer::Area::Add(const Area& a) {
+  if (a.Empty()) return;
+  if (Empty()) {
+    *this = a;
+    return;
+  }
+  x0 = std::min(x0, a.x0);
+  y0 = std::min(y0, a.y0);
+  x1 = std::max(x1, a.x1);
+  y1 = std::max(y1, a.y1);
 }
 
 void TextLayer::MakeTextures() {
@@ -108,10 +140,11 @@ void TextLayer::MakeTextures() {
       SpriteBase sizes;
       m_texB = CreateTexFromDds(&sizes, g_Device, m_planeB.get(), m_planeBytes);
     } else {
-      UploadPlaneRect({m_planeB.get() + kDdsHeaderSize, m_width, m_height}, &m_texB, m_dirtyX0,
-                      m_dirtyY0, m_dirtyX1 - m_dirtyX0, m_dirtyY1 - m_dirtyY0);
+      m_committed.Add(m_changed);
+      CopyToTexture(m_planeB.get(), m_width, m_texB.get(), m_committed.x0, m_committed.y0,
+                    m_committed.x1, m_committed.y1);
     }
-    m_dirtyX0 = m_dirtyY0 = m_dirtyX1 = m_dirtyY1 = 0;
+    m_changed = m_committed = Area{};
   }
   UpdateQuad();
 }
@@ -125,17 +158,7 @@ void TextLayer::MarkChanged(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const Span xs = ClipSpan(x0, x1, m_width);
   const Span ys = ClipSpan(y0, y1, m_height);
   if (xs.Empty() || ys.Empty()) return;
-  if (m_dirtyX1 <= m_dirtyX0) {
-    m_dirtyX0 = xs.begin;
-    m_dirtyY0 = ys.begin;
-    m_dirtyX1 = xs.end;
-    m_dirtyY1 = ys.end;
-    return;
-  }
-  m_dirtyX0 = std::min(m_dirtyX0, xs.begin);
-  m_dirtyY0 = std::min(m_dirtyY0, ys.begin);
-  m_dirtyX1 = std::max(m_dirtyX1, xs.end);
-  m_dirtyY1 = std::max(m_dirtyY1, ys.end);
+  m_changed.Add({xs.begin, ys.begin, xs.end, ys.end});
 }
 
 void TextLayer::Upload() {
@@ -143,17 +166,21 @@ void TextLayer::Upload() {
     MakeTextures();
     return;
   }
-  if (m_dirtyX1 <= m_dirtyX0) return;
-  const int32_t w = m_dirtyX1 - m_dirtyX0, h = m_dirtyY1 - m_dirtyY0;
-  UploadPlaneRect({m_planeA.get() + kDdsHeaderSize, m_width, m_height}, &m_texA, m_dirtyX0,
-                  m_dirtyY0, w, h);
-  UploadPlaneRect({m_planeB.get() + kDdsHeaderSize, m_width, m_height}, &m_texB, m_dirtyX0,
-                  m_dirtyY0, w, h);
-  m_dirtyX0 = m_dirtyY0 = m_dirtyX1 = m_dirtyY1 = 0;
+  m_committed.Add(m_changed);
+  m_changed = Area{};
+}
+
+void TextLayer::Flush() {
+  if (m_committed.Empty()) return;
+  const Area a = m_committed;
+  m_committed = Area{};
+  CopyToTexture(m_planeA.get(), m_width, m_texA.get(), a.x0, a.y0, a.x1, a.y1);
+  CopyToTexture(m_planeB.get(), m_width, m_texB.get(), a.x0, a.y0, a.x1, a.y1);
 }
 
 void TextLayer::Draw() {
   if (m_visible == 0) return;
+  Flush();
   if (g_FontShadow != 0 && m_texB != nullptr) {
     ReportQuad(*this, m_quad, *m_texB);
     DrawQuad(g_Device, m_quad, m_texB.get());
@@ -168,6 +195,7 @@ void TextLayer::DrawBitmap(const uint8_t* bmp, size_t size, const DrawRect* rect
                            bool masked) {
   if (rects == nullptr || count <= 0) return;
   MakeTextures();
+  Flush();  // what was uploaded lies below the picture
   if (m_texA == nullptr) return;
   for (int k = 0; k < count; ++k) {
     // Only the layer's own area of the texture is ever shown: the rest stays transparent.

@@ -3,10 +3,12 @@
 // and B (the text's shadow), each an uncompressed DDS image of width x height (a 128-byte header,
 // then rows top first, B G R A), and shows them as two textured quads, shadow first.
 //
-// Uploads. The textures are made from the planes when missing; after that an upload copies only
-// the part of the planes changed since the last one (every writer below records what it
-// touched), so a caret costs one small copy. A draw with a negative render changes the planes
-// alone: the textures keep showing the old picture until the next upload of any kind.
+// Uploads. The textures are made from the planes when missing. After that an upload commits the
+// part of the planes changed since the last one (every writer below records what it touched),
+// and the copy into the textures happens once, when the layer is next drawn (or a writer that
+// does not upload comes first): a page of lines costs one copy, a caret one small copy. A draw
+// with a negative render changes the planes alone: the textures keep showing the old picture
+// until the next upload of any kind.
 //
 // Every rectangle is clipped to the planes and to its source; glyphs are clipped to the planes by
 // the glyph routines. ScreenLayer is the one 800 x 600 layer drawn above the active panel in
@@ -35,8 +37,15 @@ class TextLayer : public SpriteBase {
   size_t PlaneBytes() const { return m_planeBytes; }
   uint8_t* PixelA(int32_t px, int32_t py) { return PlaneA() + Offset(px, py); }
   uint8_t* PixelB(int32_t px, int32_t py) { return PlaneB() + Offset(px, py); }
-  const plat::GpuTexture* TextureA() const { return m_texA.get(); }
-  const plat::GpuTexture* TextureB() const { return m_texB.get(); }
+  // The textures as they are shown (what was uploaded copied in first).
+  const plat::GpuTexture* TextureA() {
+    Flush();
+    return m_texA.get();
+  }
+  const plat::GpuTexture* TextureB() {
+    Flush();
+    return m_texB.get();
+  }
 
   // Shown while non-zero. The clear operations hide the layer.
   void SetVisible(int32_t on) { m_visible = on; }
@@ -93,11 +102,13 @@ class TextLayer : public SpriteBase {
   // rule of Sprite::BlitBmpRects, clipped to the layer; the planes are not touched.
   void DrawBitmap(const uint8_t* bmp, size_t size, const DrawRect* rects, int count, bool masked);
 
-  // Writers of the planes that go around the operations above tell the layer what they changed,
-  // so that the next upload copies it.
+  // Writers of the planes that go around the operations above call Flush before they write and
+  // tell the layer afterwards what they changed, so that the next upload shows it.
   void MarkChanged(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-  // Copies what changed into the textures (made first when missing).
+  // Commits what changed to be shown (the textures are made first when missing).
   void Upload();
+  // Copies what was committed into the textures now.
+  void Flush();
 
  private:
   size_t Offset(int32_t px, int32_t py) const {
@@ -105,6 +116,7 @@ class TextLayer : public SpriteBase {
   }
   void ResetPlanes();
   void MakeTextures();
+  void DrawLine(const TextRecord& record);
   void UpdateQuad() { SpriteBase::UpdateQuad(m_quad); }
 
   int32_t m_visible = 0;
@@ -113,8 +125,14 @@ class TextLayer : public SpriteBase {
   std::unique_ptr<uint8_t[]> m_planeA, m_planeB;
   TexturePtr m_texA, m_texB;
   plat::GpuVertex m_quad[4] = {};
-  // The part of the planes not uploaded yet, [x0, x1) x [y0, y1); empty when x1 <= x0.
-  int32_t m_dirtyX0 = 0, m_dirtyY0 = 0, m_dirtyX1 = 0, m_dirtyY1 = 0;
+  // [x0, x1) x [y0, y1) of the planes; empty when x1 <= x0.
+  struct Area {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(const Area& a);
+  };
+  Area m_changed;    // changed since the last upload, not to be shown yet
+  Area m_committed;  // uploaded, to be copied into the textures
 };
 
 // The screen-wide layer: 800 x 600 whatever the game size.

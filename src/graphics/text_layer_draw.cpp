@@ -11,6 +11,10 @@
 #include "text/plane_copy.h"
 #include "text/text_planes.h"
 
+namespace {
+constexpr int64_t kGlyphOverhang = 3;
+}  // namespace
+
 void GfxEngine::SetTextPlanePointers(uint8_t* a, uint8_t* b) {
   m_planePtr[0] = a;
   m_planePtr[1] = b;
@@ -27,22 +31,29 @@ void TextLayer::DrawText(const char* text, int32_t tx, int32_t ty, int render) {
   record.x = tx;
   record.y = ty;
   g_Gfx->GetTextStyle(&record);
-  DrawTextLine(record);
+  // Text that is not uploaded must not reach the textures with what was uploaded before it.
+  if (render < 0) Flush();
+  DrawLine(record);
   if (render < 0) return;
   Upload();
   if (render > 0) g_Gfx->RenderFrame();
 }
 
 void TextLayer::DrawTextLine(const TextRecord& record) {
+  Flush();  // the planes alone change: what was uploaded before shows as it was
+  DrawLine(record);
+}
+
+void TextLayer::DrawLine(const TextRecord& record) {
   if (g_Gfx == nullptr) return;
   GfxEngine& gfx = *g_Gfx;
   gfx.SetTextPlanePointers(PlaneA(), PlaneB());
   gfx.SetTextStyle(record.fontIndex, record.fontSize, record.weight, record.colour,
                    record.shadowColour);
   // The glyph routines may ink a little outside the cell (outlines that overhang it); the part of
-  // the planes marked changed takes half a cell more on every side, and the shadow's offset.
+  // the planes marked changed takes a few pixels more on every side, and the shadow's offset.
   const int32_t cell = GlyphDrawSize(record.fontSize);
-  const int64_t margin = cell / 2 + kShadowOffset;
+  const int64_t margin = kGlyphOverhang;
   const int32_t y0 = record.y;
   char text[kTextRecordTextSize];
   std::memcpy(text, record.text, sizeof(text));

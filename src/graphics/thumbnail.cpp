@@ -65,19 +65,29 @@ uint8_t* GfxEngine::MakeThumbnail(uint32_t* size) {
     m_iconBuf[i] = m_iconBuf[i + 1] = m_iconBuf[i + 2] = 0;
     m_iconBuf[i + 3] = 255;
   }
+  // The game-sized area, or the whole picture when it is smaller.
   BmpView scene;
   if (ParseBmp(g_ThumbBmp, sizeof(g_ThumbBmp), &scene)) {
-    // The game-sized area, or the whole picture when it is smaller. Rows are stored bottom-up:
-    // row r from the top is stored row kThumbHeight - 1 - r.
-    constexpr ptrdiff_t kUp = -ptrdiff_t{kThumbWidth} * 4;
-    uint8_t* top = m_iconBuf + static_cast<size_t>(kThumbHeight - 1) * kThumbWidth * 4;
-    ResizeAreaAverage(scene, g_ScreenWidth, g_ScreenHeight, top, kUp, kThumbWidth,
-                      kThumbSceneHeight);
-    ResizeAreaAverage(scene, g_ScreenWidth, g_ScreenHeight, top + kUp * kThumbSceneHeight, kUp,
-                      kThumbSmallWidth, kThumbSmallHeight);
+    ShrinkSceneIntoBlock(scene, g_ScreenWidth, g_ScreenHeight, m_iconBuf);
   }
   if (size != nullptr) *size = kThumbBytes;
   return m_iconBuf;
+}
+
+void ShrinkSceneIntoBlock(const BmpView& scene, int32_t sw, int32_t sh, uint8_t* block) {
+  // Rows are stored bottom-up: row r from the top is stored row kThumbHeight - 1 - r.
+  constexpr ptrdiff_t kUp = -ptrdiff_t{kThumbWidth} * 4;
+  uint8_t* top = block + static_cast<size_t>(kThumbHeight - 1) * kThumbWidth * 4;
+  ResizeAreaAverage(scene, sw, sh, top, kUp, kThumbWidth, kThumbSceneHeight);
+  // The small copy from the large one: its top 90 rows are stored rows 54 to 143.
+  BmpView large;
+  large.bits = block + static_cast<size_t>(kThumbHeight - kThumbSceneHeight) * kThumbWidth * 4;
+  large.width = kThumbWidth;
+  large.height = kThumbSceneHeight;
+  large.bytesPerPixel = 4;
+  large.bottomUp = true;
+  ResizeAreaAverage(large, kThumbWidth, kThumbSceneHeight, top + kUp * kThumbSceneHeight, kUp,
+                    kThumbSmallWidth, kThumbSmallHeight);
 }
 
 uint8_t* GfxEngine::MakeIcon(uint32_t* size, const char* name, int32_t x, int32_t y) {

@@ -22,6 +22,12 @@ extern uint8_t g_ThumbBmp[kThumbBmpSize];
 // a background name g_ThumbBmp keeps what it holds.
 void ComposeThumbnail();
 
+struct BmpView;
+// The two copies of the block from the sw x sh top-left area of the scene (clamped to it): the
+// 120 x 90 one shrunk from the scene, the 72 x 54 one from that. block: kThumbBytes, rows
+// bottom-up; the rest of it is left as it is.
+void ShrinkSceneIntoBlock(const BmpView& scene, int32_t sw, int32_t sh, uint8_t* block);
+
 // Copies h rows of w 32-bit pixels from src + srcOffset (srcSize bytes in all, rows w x 4 bytes
 // apart) into dst (dstWidth x dstHeight pixels, rows dstWidth x 4 bytes apart) at column x, the
 // first source row to row y + h - 1 and each next one a row higher. Clipped to both.

@@ -14,3 +14,8 @@
 // clamped to the image; nothing is written when an area is empty.
 void ResizeAreaAverage(const BmpView& src, int32_t sw, int32_t sh, uint8_t* dst, ptrdiff_t pitch,
                        int32_t dw, int32_t dh);
+
+// The sums run 32 columns at a time with AVX2 where the processor has it (chosen once), else 16
+// with SSE2 and one at a time for the rest; all give the same pixels. Test hook: false forces
+// the narrower ones. Returns whether AVX2 is now in use.
+bool SetAreaAverageAvx2(bool enabled);

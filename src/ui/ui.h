@@ -1,4 +1,15 @@
 // The form and control toolkit: the Panel base class of every screen and dialog and its
 // table-driven controls (buttons, toggles, slider, scroll bar, text button, edit box with input
 // method, combo box with drop-down list, static rows).
+//
+// Pieces:
+//   panel.h          Panel: backgrounds, overlays, the control table, hit testing, hover, drags,
+//                    clicks, drawing, release; g_FocusEdit; the frame's calls (InstallPanelLinks)
+//   control_table.h  ControlType, ControlRect, ControlImageRect, ControlGroup, ControlSlot, and
+//                    g_ControlEntries, the entry table the slider, scroll-bar, edit-box and
+//                    combo-box code fill (their slots make no control until then)
+//   panel_button.h   PanelButton: push buttons and grouped toggles
+//   static_pict.h    StaticPict: text, number and picture rows
+//   text_button.h    TextButton: picture buttons with a label, and their scaled draws
+//   label_tables.h   g_ChoiceTexts, g_RowTexts, g_ComboGlyphCount, the label placement rule
 #pragma once

@@ -218,7 +218,14 @@ TEST_F(ThumbnailTest, TheBlockHoldsTheSceneAboveASmallCopyAndBlackBesideIt) {
   EXPECT_EQ(Block(block, 71, 143), 0xFF654321u);
 }
 
-TEST(AreaAverageTest, EachPixelIsTheMeanOfTheAreaItCovers) {
+class AreaAverageTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetAreaAverageAvx2(GetParam()); }
+  void TearDown() override { SetAreaAverageAvx2(true); }
+};
+INSTANTIATE_TEST_SUITE_P(Kernels, AreaAverageTest, ::testing::Bool());
+
+TEST_P(AreaAverageTest, EachPixelIsTheMeanOfTheAreaItCovers) {
   // One row 0, 90, 180 into two pixels: (2 x 0 + 90) / 3 and (90 + 2 x 180) / 3.
   gamekit::Image row = gamekit::SolidImage(3, 1, 0);
   for (int x = 0; x < 3; ++x) row.Pixel(x, 0)[0] = static_cast<uint8_t>(90 * x);
@@ -254,6 +261,27 @@ TEST(AreaAverageTest, EachPixelIsTheMeanOfTheAreaItCovers) {
   ResizeAreaAverage(v, 0, 1, out, 8, 2, 1);
   ResizeAreaAverage(v, 2, 1, out, 8, 0, 1);
   EXPECT_EQ(out[0], 9);
+}
+
+TEST(AreaAverageKernelsTest, TheVectorAndPlainSumsGiveTheSamePixels) {
+  gamekit::Image noise = gamekit::SolidImage(803, 601, 0);
+  uint32_t seed = 12345;
+  for (uint8_t& b : noise.bgr) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  const std::vector<uint8_t> bmp = gamekit::ColourBmp(noise);
+  BmpView v;
+  ASSERT_TRUE(ParseBmp(bmp.data(), bmp.size(), &v));
+  std::vector<uint8_t> blocks[2];
+  for (bool avx2 : {false, true}) {
+    SetAreaAverageAvx2(avx2);
+    std::vector<uint8_t>& block = blocks[avx2 ? 1 : 0];
+    block.assign(kThumbBytes, 0);
+    ShrinkSceneIntoBlock(v, 803, 601, block.data());
+  }
+  SetAreaAverageAvx2(true);
+  EXPECT_EQ(blocks[0], blocks[1]);
 }
 
 TEST_F(ThumbnailTest, AnIconIsACutOfThePictureInStoredOrder) {
