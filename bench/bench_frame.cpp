@@ -32,6 +32,7 @@ void BM_RenderFrameScene(benchmark::State& state) {
   auto engine = std::make_unique<GfxEngine>(plat::kMainWindow, 800, 600);
   g_Gfx = engine.get();
   engine->ResetScene(nullptr);
+  g_Device->SetSceneReuse(false);  // every frame composed in full
 
   const auto bg = gamekit::PictureBytes(gamekit::GradientImage(800, 600, 0x3060A0, 0xE0C080));
   engine->m_sceneA.bg->CreateNamed(g_Device, "BG", bg.data(), bg.size());

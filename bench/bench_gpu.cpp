@@ -38,6 +38,7 @@ struct Scene {
     return static_cast<uint32_t>((x + y) & 255) << 24 | 0x203040u;
   });
   std::unique_ptr<GpuTexture> window = Make(*dev, 800, 200, [](int, int) { return 0xC0101020u; });
+  Scene() { dev->SetSceneReuse(false); }  // every frame composed in full
 };
 
 // Arg 0: every picture at colour white; arg 1: the characters fading (colour alpha 128).

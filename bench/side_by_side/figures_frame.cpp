@@ -47,6 +47,7 @@ struct Scene {
     g_Gfx = engine.get();
     engine->ResetScene(nullptr);
     g_Device->SetFrameCapture(false);
+    g_Device->SetSceneReuse(false);  // every frame composed in full, as after any change
     const auto bg = gamekit::PictureBytes(gamekit::GradientImage(kW, kH, 0x3060A0, 0xE0C080));
     engine->m_sceneA.bg->CreateNamed(g_Device, "BG", bg.data(), bg.size());
     engine->m_sceneA.bg->SetColor(0xFFFFFFFF);

@@ -97,6 +97,7 @@ class GpuTexture {
  public:
   GpuTexture(const GpuTexture&) = delete;
   GpuTexture& operator=(const GpuTexture&) = delete;
+  ~GpuTexture();
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -140,6 +141,7 @@ class GpuTexture {
   int lock_top_ = 0, lock_bottom_ = 0;  // the rows of the open lock
   bool image_lock_ = false;             // the open lock is LockImage's, over unwritten memory
   std::unique_ptr<GpuRowSpan[]> spans_;  // one per row
+  uint64_t generation_;                 // unique to these contents (new at creation and unlock)
   // While set, only the top-left written_w_ x written_h_ holds written texels; the rest of the
   // memory is unset and reads as zero.
   mutable bool unwritten_ = true;
@@ -237,8 +239,9 @@ class GpuDevice {
   void SetFit(GpuFit fit) { fit_ = fit; }
   GpuFit Fit() const { return fit_; }
 
-  // Read-back: the back buffer's rows, top first (pitch Width() * 4).
-  const uint8_t* BackBufferBits() const { return reinterpret_cast<const uint8_t*>(back_.get()); }
+  // Read-back: the back buffer's rows, top first (pitch Width() * 4). Whoever holds the pointer
+  // may also write through it, so the next scene is drawn in full (see SetSceneReuse).
+  const uint8_t* BackBufferBits() const;
   int BackBufferPitch() const { return width_ * 4; }
   // Copies rect (nullptr: all) of the back buffer into dst (rows dst_pitch bytes apart).
   // InvalidCall when the rectangle is empty or not inside the back buffer.
@@ -247,12 +250,27 @@ class GpuDevice {
   // Loss. Ok, or Lost while the device is lost.
   GpuStatus CheckDevice() const { return lost_ ? GpuStatus::Lost : GpuStatus::Ok; }
   // Test hook: the device is lost from now on, until a successful Reset.
-  void SimulateLoss() { lost_ = true; }
+  void SimulateLoss() {
+    FlushHeldDraws();
+    ForgetLastScene();
+    lost_ = true;
+  }
   // Test hook: the next n Reset calls are refused with Lost (the device stays as it is).
   void RefuseNextResets(int n) { refused_resets_ = n; }
   // Makes the device usable again with a back buffer of width x height (the old contents stay
   // when the size is unchanged, else opaque black), the presenter as given, and no open scene.
   GpuStatus Reset(int width, int height, GpuPresenter presenter);
+
+  // Scenes drawn again unchanged (gpu_reuse.cpp): a scene whose draws equal the last scene's, in
+  // order, with every texture's contents unchanged, and whose first draw covers the whole back
+  // buffer with opaque pixels, leaves the back buffer as it is: it holds that result already.
+  // The draws of a scene are held back while they match the last one's, and carried out as soon
+  // as one differs, a texture they use is locked or goes, or anything reads the pixels. On from
+  // creation; ScenesReused counts the scenes that needed no drawing.
+  void SetSceneReuse(bool on);
+  uint64_t ScenesReused() const { return scenes_reused_; }
+  // Carries out the draws held back (texture locks and destruction call it).
+  void FlushHeldDraws() const;
 
   // Capture of presented frames (made when no window is attached): a 64-bit hash of each
   // presented frame's pixels, of the latest kCapturedHashesKept frames (oldest first), and a copy
@@ -280,6 +298,37 @@ class GpuDevice {
                     const GpuVertex& c, uint32_t colour);
   void CaptureFrame();
 
+  // One draw of a scene, as asked (gpu_reuse.cpp).
+  struct DrawOp {
+    enum Kind : uint32_t { kClear, kSprite, kQuad } kind;
+    const GpuTexture* tex;
+    uint64_t generation;
+    GpuRect rect;  // Clear: the rectangle (whole: has_rect 0); sprite: the source rectangle
+    uint32_t has_rect;
+    uint32_t colour;
+    float x, y, scale_x, scale_y;
+    GpuVertex vertices[4];
+  };
+  // Records a draw of the current scene; true when it is held back (nothing to do now).
+  bool HoldDraw(const DrawOp& op);
+  void Execute(const DrawOp& op);
+  void ExecuteClear(uint32_t argb, const GpuRect* rect);
+  void ExecuteSprite(const GpuTexture& tex, const GpuRect& s, float x, float y, uint32_t colour,
+                     float scale_x, float scale_y);
+  void ExecuteQuad(const GpuTexture* tex, const GpuVertex vertices[4]);
+  bool CoversWholeBuffer(const DrawOp& op) const;
+  void ForgetLastScene() const;
+
+  mutable bool unchanged_since_present_ = false;  // nothing drew since the last Present
+  bool reuse_on_ = true;
+  mutable bool last_valid_ = false;  // last_ops_ are the draws that made the back buffer
+  bool last_covers_ = false;         // and the first of them covers it whole
+  mutable bool holding_ = false;     // this scene still matches and holds its draws back
+  mutable size_t held_ = 0;          // how many of scene_ops_ are held back
+  std::vector<DrawOp> scene_ops_;
+  std::vector<DrawOp> last_ops_;
+  uint64_t scenes_reused_ = 0;
+
   int width_ = 0;
   int height_ = 0;
   GpuPresenter presenter_;
@@ -303,6 +352,10 @@ class GpuDevice {
 // SSE2 ones; false forces the narrow ones (both give the same pixels). Returns whether the wide
 // kernels are now in use.
 bool GpuSetWideBlendKernels(bool enabled);
+
+// Texture contents numbers and the held draws (gpu_reuse.cpp), for the textures.
+uint64_t GpuNextTextureGeneration();
+void GpuFlushAnyHeldDraws();
 
 // Test hook: the next n GpuDevice::Create calls fail with Lost (a device that cannot be made).
 void GpuFailNextDeviceCreations(int n);

@@ -55,6 +55,7 @@ bool GpuDevice::AllocateBuffers(int width, int height) {
   if (!back || !columns || !texels) return false;
   std::fill_n(back.get(), pixels, 0xFF000000u);
   back_ = std::move(back);
+  unchanged_since_present_ = false;
   column_map_ = std::move(columns);
   row_texels_ = std::move(texels);
   width_ = width;
@@ -62,30 +63,20 @@ bool GpuDevice::AllocateBuffers(int width, int height) {
   return true;
 }
 
-GpuStatus GpuDevice::BeginScene() {
-  if (lost_) return GpuStatus::Lost;
-  if (in_scene_) return GpuStatus::InvalidCall;
-  in_scene_ = true;
-  return GpuStatus::Ok;
-}
-
-GpuStatus GpuDevice::EndScene() {
-  if (!in_scene_) return GpuStatus::InvalidCall;
-  in_scene_ = false;
-  return GpuStatus::Ok;
-}
-
 GpuStatus GpuDevice::Present() {
   if (lost_) return GpuStatus::Lost;
   if (in_scene_) return GpuStatus::InvalidCall;
-  if (!GpuPresentToWindow(back_.get(), width_, height_, fit_, presenter_) && capture_on_) {
+  if (!GpuPresentToWindow(back_.get(), width_, height_, fit_, presenter_, unchanged_since_present_) &&
+      capture_on_) {
     CaptureFrame();
   }
+  unchanged_since_present_ = true;
   ++present_count_;
   return GpuStatus::Ok;
 }
 
 GpuStatus GpuDevice::ReadBack(const GpuRect* rect, uint8_t* dst, int dst_pitch) const {
+  FlushHeldDraws();
   GpuRect r = rect ? *rect : GpuRect{0, 0, width_, height_};
   if (dst == nullptr || r.left < 0 || r.top < 0 || r.right > width_ || r.bottom > height_ ||
       r.left >= r.right || r.top >= r.bottom || dst_pitch < r.Width() * 4) {
@@ -100,6 +91,8 @@ GpuStatus GpuDevice::ReadBack(const GpuRect* rect, uint8_t* dst, int dst_pitch) 
 }
 
 GpuStatus GpuDevice::Reset(int width, int height, GpuPresenter presenter) {
+  FlushHeldDraws();
+  ForgetLastScene();
   if (refused_resets_ > 0) {
     --refused_resets_;
     return GpuStatus::Lost;
@@ -117,8 +110,9 @@ GpuStatus GpuDevice::Reset(int width, int height, GpuPresenter presenter) {
 void GpuDevice::CaptureFrame() {
   ++capture_count_;
   if (captures_.size() >= kCapturedHashesKept) captures_.erase(captures_.begin());
-  captures_.push_back(GpuHashPixels(BackBufferBits(), width_, height_, BackBufferPitch()));
-  last_frame_.assign(BackBufferBits(), BackBufferBits() + static_cast<size_t>(width_) * height_ * 4);
+  const uint8_t* bits = reinterpret_cast<const uint8_t*>(back_.get());
+  captures_.push_back(GpuHashPixels(bits, width_, height_, BackBufferPitch()));
+  last_frame_.assign(bits, bits + static_cast<size_t>(width_) * height_ * 4);
   last_frame_width_ = width_;
   last_frame_height_ = height_;
 }

@@ -297,6 +297,16 @@ void GpuDevice::DrawRect(const RectDraw& d) {
 
 GpuStatus GpuDevice::Clear(uint32_t argb, const GpuRect* rect) {
   if (lost_) return GpuStatus::Lost;
+  DrawOp op{};
+  op.kind = DrawOp::kClear;
+  op.colour = argb;
+  op.has_rect = rect != nullptr;
+  if (rect) op.rect = *rect;
+  if (!HoldDraw(op)) Execute(op);
+  return GpuStatus::Ok;
+}
+
+void GpuDevice::ExecuteClear(uint32_t argb, const GpuRect* rect) {
   GpuRect r = rect ? *rect : GpuRect{0, 0, width_, height_};
   r.left = std::max(r.left, 0);
   r.top = std::max(r.top, 0);
@@ -307,7 +317,6 @@ GpuStatus GpuDevice::Clear(uint32_t argb, const GpuRect* rect) {
     uint32_t* row = back_.get() + static_cast<size_t>(y) * width_;
     std::fill(row + r.left, row + std::max(r.left, r.right), value);
   }
-  return GpuStatus::Ok;
 }
 
 GpuStatus GpuDevice::DrawSprite(const GpuTexture& tex, const GpuRect* src, float x, float y,
@@ -322,6 +331,22 @@ GpuStatus GpuDevice::DrawSprite(const GpuTexture& tex, const GpuRect* src, float
   if ((colour >> 24) == 0 || scale_x == 0 || scale_y == 0 || s.Width() == 0 || s.Height() == 0) {
     return GpuStatus::Ok;
   }
+  DrawOp op{};
+  op.kind = DrawOp::kSprite;
+  op.tex = &tex;
+  op.generation = tex.generation_;
+  op.rect = s;
+  op.colour = colour;
+  op.x = x;
+  op.y = y;
+  op.scale_x = scale_x;
+  op.scale_y = scale_y;
+  if (!HoldDraw(op)) Execute(op);
+  return GpuStatus::Ok;
+}
+
+void GpuDevice::ExecuteSprite(const GpuTexture& tex, const GpuRect& s, float x, float y,
+                              uint32_t colour, float scale_x, float scale_y) {
   RectDraw d{};
   // Draws at scale 1 read only classified texels; the others may read any texel of the source.
   if (scale_x != 1.0f) tex.ClearUnwritten();
@@ -342,7 +367,6 @@ GpuStatus GpuDevice::DrawSprite(const GpuTexture& tex, const GpuRect* src, float
   d.cb = s.bottom;
   d.colour = colour;
   DrawRect(d);
-  return GpuStatus::Ok;
 }
 
 GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]) {
@@ -352,8 +376,18 @@ GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]
     const GpuVertex& v = vertices[i];
     if (!Finite(v.x) || !Finite(v.y) || !Finite(v.u) || !Finite(v.v)) return GpuStatus::InvalidCall;
   }
+  if ((vertices[0].diffuse >> 24) == 0) return GpuStatus::Ok;
+  DrawOp op{};
+  op.kind = DrawOp::kQuad;
+  op.tex = tex;
+  op.generation = tex ? tex->generation_ : 0;
+  std::copy(vertices, vertices + 4, op.vertices);
+  if (!HoldDraw(op)) Execute(op);
+  return GpuStatus::Ok;
+}
+
+void GpuDevice::ExecuteQuad(const GpuTexture* tex, const GpuVertex vertices[4]) {
   const uint32_t colour = vertices[0].diffuse;
-  if ((colour >> 24) == 0) return GpuStatus::Ok;
   const int tw = tex ? tex->Width() : 1;
   const int th = tex ? tex->Height() : 1;
   const uint32_t* texels = tex ? tex->Pixels() : nullptr;  // every texel written
@@ -401,12 +435,11 @@ GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]
       d.cb = th;
       d.colour = colour;
       DrawRect(d);
-      return GpuStatus::Ok;
+      return;
     }
   }
   DrawTriangle(texels, tw, th, vertices[0], vertices[1], vertices[2], colour);
   DrawTriangle(texels, tw, th, vertices[2], vertices[1], vertices[3], colour);
-  return GpuStatus::Ok;
 }
 
 // One triangle with affine texture coordinates; pixels on an edge shared by two triangles of

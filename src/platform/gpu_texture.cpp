@@ -32,7 +32,13 @@ bool GpuTextureSize(int image_width, int image_height, int* tex_width, int* tex_
 }
 
 GpuTexture::GpuTexture(int width, int height, std::unique_ptr<uint32_t[]> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels)), spans_(new GpuRowSpan[height]) {}
+    : width_(width),
+      height_(height),
+      pixels_(std::move(pixels)),
+      spans_(new GpuRowSpan[height]),
+      generation_(GpuNextTextureGeneration()) {}
+
+GpuTexture::~GpuTexture() { GpuFlushAnyHeldDraws(); }
 
 namespace {
 
@@ -144,6 +150,7 @@ void GpuTexture::ClearUnwritten() const {
 }
 
 GpuStatus GpuTexture::LockImage(int image_width, int image_height, GpuLockedRect* out) {
+  GpuFlushAnyHeldDraws();  // held draws of the old contents go first
   if (locked_ || out == nullptr || image_width < 1 || image_height < 1 || image_width > width_ ||
       image_height > height_) {
     return GpuStatus::InvalidCall;
@@ -164,6 +171,7 @@ GpuStatus GpuTexture::LockImage(int image_width, int image_height, GpuLockedRect
 }
 
 GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
+  GpuFlushAnyHeldDraws();  // held draws of the old contents go first
   if (locked_ || out == nullptr) return GpuStatus::InvalidCall;
   GpuRect r = rect ? *rect : GpuRect{0, 0, width_, height_};
   if (r.left < 0 || r.top < 0 || r.right > width_ || r.bottom > height_ || r.left >= r.right ||
@@ -184,6 +192,7 @@ GpuStatus GpuTexture::UnlockImage(const GpuRowSpan* rows) {
   if (!locked_ || !image_lock_ || rows == nullptr) return Unlock();
   locked_ = false;
   image_lock_ = false;
+  generation_ = GpuNextTextureGeneration();
   for (int y = 0; y < height_; ++y) spans_[y] = y < written_h_ ? rows[y] : GpuRowSpan{};
   return GpuStatus::Ok;
 }
@@ -192,6 +201,7 @@ GpuStatus GpuTexture::Unlock() {
   if (!locked_) return GpuStatus::InvalidCall;
   locked_ = false;
   image_lock_ = false;
+  generation_ = GpuNextTextureGeneration();
   ClassifyRows(lock_top_, lock_bottom_);
   return GpuStatus::Ok;
 }

@@ -211,11 +211,12 @@ bool Upload(const uint32_t* pixels, int width, int height) {
 
 // The window shows exactly this frame already: nothing to send to the display. (A frame drawn
 // again without change, as the waits redraw theirs, costs a comparison instead of a present.)
-bool AlreadyShown(const uint32_t* pixels, int width, int height, GpuFit fit) {
+bool AlreadyShown(const uint32_t* pixels, int width, int height, GpuFit fit, bool unchanged) {
   return g_presenter.shown_valid && g_presenter.has_frame && g_presenter.tex_w == width &&
          g_presenter.tex_h == height && g_presenter.fit == fit &&
          MenuBarRevision() == g_presenter.menu_revision && g_presenter.strip_h == StripHeight() &&
-         std::memcmp(g_presenter.frame.data(), pixels, static_cast<size_t>(width) * height * 4) == 0;
+         (unchanged ||
+          std::memcmp(g_presenter.frame.data(), pixels, static_cast<size_t>(width) * height * 4) == 0);
 }
 
 }  // namespace
@@ -274,10 +275,10 @@ bool GpuPresenterStreams(GpuPresenter presenter) {
 }
 
 bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fit,
-                        GpuPresenter presenter) {
+                        GpuPresenter presenter, bool unchanged) {
   if (!g_presenter.window) return false;
   if (!EnsurePresenter(presenter) || !EnsureFrame(width, height)) return true;
-  if (AlreadyShown(pixels, width, height, fit)) return true;
+  if (AlreadyShown(pixels, width, height, fit, unchanged)) return true;
   if (!Upload(pixels, width, height)) {
     // A renderer whose device was reset loses its textures: make the texture again once.
     DropFrame();

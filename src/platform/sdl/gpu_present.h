@@ -37,8 +37,9 @@ bool GpuPresenterStreams(GpuPresenter presenter);
 // False when no window is attached (the caller captures the frame instead). An SDL failure
 // shows nothing for this frame and still returns true. A frame equal to the one the window
 // shows is not sent again.
+// unchanged: the caller knows the pixels are those it presented last (no comparison needed).
 bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fit,
-                        GpuPresenter presenter);
+                        GpuPresenter presenter, bool unchanged = false);
 
 // The window's contents were lost or changed size (exposed, shown, resized): the next present
 // draws in full even when its frame equals the last one.
