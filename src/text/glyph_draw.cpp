@@ -26,6 +26,11 @@ int32_t OneMoreUse(int32_t uses) {
 // Font 0 is drawn at twice the cell on the surface paths and halved by its rasteriser.
 int32_t SurfaceHeight(int32_t fontIndex, int32_t size) { return fontIndex == 0 ? 2 * size : size; }
 
+// The style's font at a cell height (the weight by the rule), or none for an empty cell.
+const plat::Font* StyleFont(const TextStyle& style, int32_t font, int32_t size, int32_t height) {
+  return size > 0 ? GlyphFont(font, height, GlyphWeight(font, style.size, style.weight)) : nullptr;
+}
+
 void DrawInk(const plat::Font* font, const uint8_t* chars, int n, uint8_t* surface, int32_t height) {
   std::memset(surface, 0, kGlyphRaster * kGlyphRaster);
   if (font == nullptr) return;
@@ -71,9 +76,7 @@ void GfxEngine::DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t*
   const GlyphCell cell = MakeGlyphCell(*this, w, h, x, y, page);
   cell.Fill(colour, shadow);
   const uint16_t code = GlyphCode(chars, n);
-  const plat::Font* f =
-      cell.size > 0 ? GlyphFont(font, cell.size, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
-                    : nullptr;
+  const plat::Font* f = StyleFont(m_textStyle, font, cell.size, cell.size);
   const bool refused = g_GrayOutlineRefusal != nullptr && g_GrayOutlineRefusal(code);
   if (f == nullptr || refused || !f->GetGrayGlyph(code, &s_outline)) {
     DrawGlyph(texA, texB, chars, x, y, w, h, colour, shadow);
@@ -97,9 +100,7 @@ void GfxEngine::DrawGlyph(TexturePtr* texA, TexturePtr* texB, const uint8_t* cha
   const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
   const int32_t size = GlyphDrawSize(m_textStyle.size);
   const int32_t height = SurfaceHeight(font, size);
-  const plat::Font* f =
-      size > 0 ? GlyphFont(font, height, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
-               : nullptr;
+  const plat::Font* f = StyleFont(m_textStyle, font, size, height);
   std::memset(m_glyphBits, 0, sizeof(m_glyphBits));
   const int slot = SlotOf(font);
   uint8_t* page = nullptr;
@@ -117,10 +118,7 @@ void GfxEngine::DrawGlyphGdi(TexturePtr* texA, TexturePtr* texB, const uint8_t* 
                              int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow) {
   const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
   const int32_t size = GlyphDrawSize(m_textStyle.size);
-  const plat::Font* f =
-      size > 0 ? GlyphFont(font, size, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
-               : nullptr;
-  DrawInk(f, chars, GlyphByteCount(chars), m_glyphBits, size);
+  DrawInk(StyleFont(m_textStyle, font, size, size), chars, GlyphByteCount(chars), m_glyphBits, size);
   RasterGlyphPlain(texA, texB, w, h, x, y, colour, shadow);
 }
 
@@ -130,10 +128,8 @@ void GfxEngine::DrawGlyphGdi2(TexturePtr* texA, TexturePtr* texB, const uint8_t*
   const int32_t font = GlyphFontIndex(m_textStyle.fontIndex);
   const int32_t size = GlyphDrawSize(m_textStyle.size);
   const int32_t height = SurfaceHeight(font, size);
-  const plat::Font* f =
-      size > 0 ? GlyphFont(font, height, GlyphWeight(font, m_textStyle.size, m_textStyle.weight))
-               : nullptr;
-  DrawInk(f, chars, GlyphByteCount(chars), m_glyphBits, height);
+  DrawInk(StyleFont(m_textStyle, font, size, height), chars, GlyphByteCount(chars), m_glyphBits,
+          height);
   if (font == 0) {
     RasterPlateGlyphHalf(texA, texB, w, h, x, y, colour, shadow);
   } else {
