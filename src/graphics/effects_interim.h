@@ -32,5 +32,6 @@ void ParseEffectCommand(const char* text);
 int FindEffect(const char* fileName, int channel);
 // The tone name of entry index ("" when there is none).
 const char* EffectNameAt(int index);
-// Applies the named tone to the 24-bit BMP image in bmp (capacity bytes).
+// Applies the named tone to the 24-bit BMP image in bmp (capacity bytes). Like every change of
+// the work image in place, a tone that changes pixels calls ClearLastImageName (picture_names.h).
 void ApplyEffect(const char* effectName, uint8_t* bmp, size_t capacity);

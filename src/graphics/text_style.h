@@ -23,3 +23,5 @@ struct TextRecord {
   uint32_t colour = 0;
   uint32_t shadowColour = 0;
 };
+// Only ever passed in memory, never stored: its size binds nothing beyond these fields.
+static_assert(sizeof(TextRecord) == kTextRecordTextSize + 9 * 4);

@@ -47,14 +47,13 @@ Panel::~Panel() {
   EnableMenuBar(1);
 }
 
-void Panel::LoadBackgroundCut(const char* name, int32_t x, int32_t y, int32_t w, int32_t h,
-                              int32_t srcX, int32_t srcY) {
+void Panel::LoadBackground(const char* name, int32_t x, int32_t y, int32_t w, int32_t h,
+                           int32_t srcX, int32_t srcY) {
   if (g_Gfx == nullptr) return;
   m_x = x;
   m_y = y;
   m_w = w;
   m_h = h;
-  // A cut without a mask behind it makes an opaque picture, whichever loader asked.
   const int cut = g_Gfx->CutImagePart(name, srcX, srcY, w, h);
   if (cut != 0) {
     m_background.CreateNamedMasked(g_Device, name, g_Gfx->m_cutBmp, sizeof(g_Gfx->m_cutBmp));
@@ -64,14 +63,10 @@ void Panel::LoadBackgroundCut(const char* name, int32_t x, int32_t y, int32_t w,
   m_background.SetPos(x, y);
 }
 
-void Panel::LoadBackground(const char* name, int32_t x, int32_t y, int32_t w, int32_t h,
-                           int32_t srcX, int32_t srcY) {
-  LoadBackgroundCut(name, x, y, w, h, srcX, srcY);
-}
-
 void Panel::LoadBackgroundAlpha(const char* name, int32_t x, int32_t y, int32_t w, int32_t h,
                                 int32_t srcX, int32_t srcY) {
-  LoadBackgroundCut(name, x, y, w, h, srcX, srcY);
+  // A cut without a mask behind it makes an opaque picture, whichever loader asked.
+  LoadBackground(name, x, y, w, h, srcX, srcY);
 }
 
 void Panel::LoadBackgroundFromBitmap(const uint8_t* bmp, size_t size, int32_t x, int32_t y,

@@ -139,8 +139,6 @@ class Panel {
                      const ControlImageRect* pictures, const uint32_t* types, int groupCount,
                      const ControlGroup* groups, const TextRecord* normalText,
                      const TextRecord* hoverText, bool withFont);
-  void LoadBackgroundCut(const char* name, int32_t x, int32_t y, int32_t w, int32_t h,
-                         int32_t srcX, int32_t srcY);
   void SetToggleValue(int i, int32_t v);
   int ClickAt(int32_t px, int32_t py, bool buttonsOnly);
   void DeleteControl(ControlSlot& slot);

@@ -45,6 +45,19 @@ inline std::unique_ptr<GfxEngine> MakeEngine() {
   return engine;
 }
 
+// A masked sheet whose pixel (x, y) has blue x, green y and mask x + y (bytes, wrapping).
+inline gamekit::Image CodedSheet(int32_t w, int32_t h) {
+  gamekit::Image sheet = gamekit::SolidImage(w, h, 0, true);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      sheet.Pixel(x, y)[0] = static_cast<uint8_t>(x);
+      sheet.Pixel(x, y)[1] = static_cast<uint8_t>(y);
+      sheet.Mask(x, y) = static_cast<uint8_t>(x + y);
+    }
+  }
+  return sheet;
+}
+
 inline std::vector<uint8_t> Picture(int32_t w, int32_t h, uint32_t rgb, bool masked = false) {
   return gamekit::PictureBytes(gamekit::SolidImage(w, h, rgb, masked));
 }

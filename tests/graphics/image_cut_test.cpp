@@ -18,14 +18,7 @@ class ImageCutTest : public ::testing::Test {
     gfxtest::SetGameGlobals(folder_);
     std::filesystem::create_directories(folder_ + "/CG");
     // A 40 x 20 sheet: pixel (x, y) has blue x, green y; mask x + y.
-    gamekit::Image sheet = gamekit::SolidImage(40, 20, 0, true);
-    for (int32_t y = 0; y < 20; ++y) {
-      for (int32_t x = 0; x < 40; ++x) {
-        sheet.Pixel(x, y)[0] = static_cast<uint8_t>(x);
-        sheet.Pixel(x, y)[1] = static_cast<uint8_t>(y);
-        sheet.Mask(x, y) = static_cast<uint8_t>(x + y);
-      }
-    }
+    const gamekit::Image sheet = gfxtest::CodedSheet(40, 20);
     ASSERT_TRUE(gamekit::WriteBytes(folder_ + "/CG/SHEET.IAF", gamekit::IafRecordOf(sheet, 7, 9)));
     ASSERT_TRUE(gamekit::WriteBytes(folder_ + "/CG/PLAIN.IAF",
                                     gamekit::IafRecordOf(gamekit::SolidImage(8, 8, 0x102030), 0, 0)));

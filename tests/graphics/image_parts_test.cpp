@@ -28,14 +28,7 @@ class ImagePartsTest : public ::testing::Test {
     gfxtest::SetGameGlobals(folder_);
     std::filesystem::create_directories(folder_ + "/CG");
     // A 40 x 20 sheet: pixel (x, y) has blue x, green y; mask x + y.
-    gamekit::Image sheet = gamekit::SolidImage(40, 20, 0, true);
-    for (int32_t y = 0; y < 20; ++y) {
-      for (int32_t x = 0; x < 40; ++x) {
-        sheet.Pixel(x, y)[0] = static_cast<uint8_t>(x);
-        sheet.Pixel(x, y)[1] = static_cast<uint8_t>(y);
-        sheet.Mask(x, y) = static_cast<uint8_t>(x + y);
-      }
-    }
+    const gamekit::Image sheet = gfxtest::CodedSheet(40, 20);
     Write("SHEET", sheet, 0, 0);
     Write("PLAIN", gamekit::SolidImage(8, 8, 0x102030), 0, 0);
     Write("LOW", gamekit::SolidImage(8, 2, 0x405060), 0, 0);
