@@ -92,6 +92,15 @@ TEST_F(TextLayerTest, ANegativeRenderChangesThePlanesUntilTheNextUpload) {
   EXPECT_EQ(Tex(layer.TextureA(), 105, 15) >> 24, 255u);
   EXPECT_EQ(Tex(layer.TextureB(), 107, 17) >> 24, 255u);
 
+  // Uploaded text that has not reached the texture yet is not overtaken by planes-only text
+  // drawn over it afterwards.
+  layer.DrawText(kA.c_str(), 60, 30, 0);
+  engine_->SetTextStyle(1, 22, 400, 0x00000011, kShadow);
+  layer.DrawText(kA.c_str(), 60, 30, -1);
+  EXPECT_EQ(layer.PixelA(65, 35)[0], 0x00);
+  EXPECT_EQ(Tex(layer.TextureA(), 65, 35) & 0xFF, 0xC0u);
+  engine_->SetTextStyle(1, 22, 400, kInk, kShadow);
+
   // A positive render presents a frame too.
   const uint64_t presents = g_Device->PresentCount();
   layer.DrawText(kA.c_str(), 150, 10, 1);

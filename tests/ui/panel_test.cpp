@@ -129,10 +129,11 @@ TEST_F(PanelTest, TheGroupWalkStopsAtAnEntryOutOfOrderAndAfterTheLastEntry) {
   types_.assign(32, kToggle);
   rects_.assign(32, {0, 0, 0, 0});
   pics_.assign(32, {});
-  std::vector<ControlGroup> groups;
-  for (int i = 0; i < 31; ++i) groups.push_back({1, i});
+  std::unique_ptr<ControlGroup[]> groups(new ControlGroup[31]);  // exactly 31, for ASan
+  for (int i = 0; i < 31; ++i) groups[i] = {1, i};
   Panel list;
-  Build(list, groups);
+  list.CreateControls(sheet_.c_str(), 32, rects_.data(), pics_.data(), types_.data(), 31,
+                      groups.get());
   EXPECT_EQ(list.Slot(30)->groupSize, 1);
   EXPECT_EQ(list.Slot(31)->groupHead, 30);
 }
