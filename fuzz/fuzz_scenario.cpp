@@ -1,7 +1,8 @@
 // Random bytes as a scenario image, run through the interpreter headless over a graphics engine
 // (pictures that are not there load as empty ones), so the picture commands reach the engine.
 // Every command is counted and the run is cut after a bound, so scenarios that jump in circles
-// end too.
+// end too; a quit arrives after a minute of virtual time, so the timed waits (up to 109 minutes,
+// passed a millisecond at a time) end too.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,7 @@ __attribute__((weak)) int32_t g_OptAutoMCur = 0;
 namespace {
 
 constexpr int kStepBound = 2000;
+constexpr uint64_t kTimeBoundMs = 60000;
 constexpr int kCallBound = 16;
 CommandHandler g_real[kCommandCount];
 int g_steps = 0;
@@ -49,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = (Init(), true);
   (void)once;
   plat::headless::Reset();
+  plat::Message quit{};
+  quit.id = plat::msg::kQuit;
+  plat::headless::ScheduleMessage(kTimeBoundMs, quit);
   ResetCommandTable();
   for (int i = 0; i < kCommandCount; ++i) {
     g_real[i] = g_CommandTable[i];
