@@ -41,7 +41,11 @@
 #include "sound/dir_vsnd.h"
 #include "sound/snd_device.h"
 #include "sound/sound_control.h"
+#include "demo_data.h"
 #include "game_folder.h"
+#include "script/message_command.h"
+#include "script/message_window.h"
+#include "script/scene_layers.h"
 
 namespace {
 
@@ -228,6 +232,63 @@ TEST_F(GameRunTest, EveryHookWhoseOwnerIsInTheTreeIsInstalled) {
       EXPECT_TRUE(h.set) << h.name << " is not installed";
     }
   }
+}
+
+// ---- The demo ------------------------------------------------------------------------------
+
+// What the probes saw of the demo's page.
+struct DemoPage {
+  uint8_t window_open = 0;
+  int32_t plate = -1, click_frame = -2, reason = -2;
+  uint32_t resume = 0;
+  std::string lines[kMsgLineCount];
+  int32_t later_click_frame = -2;
+  size_t loud_samples = 0, samples = 0;
+};
+DemoPage g_demo;
+
+void StartHearing() { plat::StartAudioCapture(); }
+void LookAtThePage() {
+  g_demo.window_open = g_MsgWindowOpen;
+  g_demo.plate = g_Gfx != nullptr ? g_Gfx->m_msgLayer.m_plateDrawn : -1;
+  g_demo.click_frame = g_Gfx != nullptr ? g_Gfx->m_msgLayer.m_clickFrame : -2;
+  g_demo.reason = g_WaitReason;
+  g_demo.resume = g_ResumeOp;
+  for (int i = 0; i < kMsgLineCount; ++i) g_demo.lines[i] = g_MsgLines[i];
+  const std::vector<int16_t> heard = plat::TakeAudioCapture();
+  g_demo.samples = heard.size();
+  for (const int16_t v : heard) g_demo.loud_samples += v > 1500 || v < -1500;
+  plat::StopAudioCapture();
+}
+void LookAtTheIconAgain() {
+  g_demo.later_click_frame = g_Gfx != nullptr ? g_Gfx->m_msgLayer.m_clickFrame : -2;
+}
+
+TEST_F(GameRunTest, TheDemoShowsItsPageWithNamePlateLinesAndClickIconAndSpeaksItsVoice) {
+  GameFolder folder;
+  ASSERT_TRUE(demo::WriteDemo(folder.path()));
+  std::filesystem::create_directories(folder.path() + "/run");
+  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
+  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
+  plat::ClearDirectoryCache();
+  g_demo = DemoPage();
+  At(300, &StartHearing);
+  At(12000, &LookAtThePage);
+  At(12350, &LookAtTheIconAgain);
+  CloseAt(13000);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(g_demo.window_open, 1);
+  EXPECT_EQ(g_demo.plate, 1) << "the speaker's name plate";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_demo.lines[i].substr(0, 2), "\x81\x75") << i;  // "「"
+  EXPECT_TRUE(g_demo.lines[3].empty());
+  EXPECT_EQ(g_demo.resume, 80u) << "the page waits for the click";
+  EXPECT_EQ(g_demo.reason, WaitReason::kClickWait);
+  EXPECT_GE(g_demo.click_frame, 0);
+  EXPECT_NE(g_demo.later_click_frame, g_demo.click_frame) << "the click icon cycles";
+  // The device played for the clip's length (stereo samples), much of it well above silence.
+  EXPECT_GE(g_demo.samples, size_t{2 * 44100} * demo::kVoiceMs / 1000);
+  EXPECT_GT(g_demo.loud_samples, g_demo.samples / 10);
 }
 
 // ---- A termination signal ---------------------------------------------------------------

@@ -1,0 +1,182 @@
+#include "demo_data.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gamekit/assembler.h"
+#include "gamekit/menu_strings_writer.h"
+#include "gamekit/options_writer.h"
+#include "gamekit/pack_writer.h"
+#include "gamekit/scene_art.h"
+#include "gamekit/sound_writer.h"
+#include "gamekit/voice_writer.h"
+#include "gamekit/window_pictures.h"
+#include "platform/codepage.h"
+
+namespace demo {
+
+namespace {
+
+constexpr int32_t kWidth = 800;
+constexpr int32_t kHeight = 600;
+constexpr int kWallpaper = 2;  // WINDWALLP of the sample options: the frame "WAKU20"
+constexpr uint32_t kVoiceRate = 44100;
+constexpr const char* kVoiceArchive = "v00.sud";
+
+bool MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0) return true;
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ItemName(const std::string& item) {
+  std::string name = item.substr(0, item.find(';'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::string Sjis(const char* utf8) { return plat::Utf8ToCp932(utf8); }
+
+gamekit::MenuStringsText DemoStrings() {
+  gamekit::MenuStringsText m = gamekit::SampleMenuStrings();
+  m.settings[1] = Sjis("星降る丘の約束");
+  m.settings[4] = "HoshifuruDemoMutex";
+  m.settings[5] = "HoshifuruDemoSetup";
+  m.settings[6] = "hoshifuru_option.ini";
+  // The message window: at (0, 430), 160 high, the text 48 right of its left edge and 40 below
+  // its top.
+  m.settings[14] = "0";
+  m.settings[15] = "430";
+  m.settings[16] = "800";
+  m.settings[17] = "160";
+  m.settings[18] = "68";
+  m.settings[19] = "450";
+  for (gamekit::MenuSectionText& s : m.sections) {
+    if (s.marker == "//NameStr") s.entries = {"", Sjis("ミナ"), Sjis("ソラ")};
+  }
+  return m;
+}
+
+// The install folder is the game folder itself, given relative to it. The voice plays at the
+// full master volume; the text is typed at 30 ms a step.
+gamekit::OptionFileSpec DemoOptions() {
+  gamekit::OptionFileSpec spec = gamekit::SampleOptions();
+  spec.folder = ".\\";
+  spec.root = "";
+  for (int i = 0; i < gamekit::kOptionKeyCount; ++i) {
+    const std::string key = gamekit::kOptionKeyNames[i];
+    if (key == "VOLUMEALL") spec.values[i][0] = 100;
+    if (key == "SPEED") spec.values[i][0] = 30;
+  }
+  return spec;
+}
+
+// A spoken-sounding phrase: nine syllables of a gliding voice with its first harmonics, a
+// little vibrato and soft edges, short pauses between them.
+std::vector<int16_t> VoiceSamples() {
+  const uint32_t total = kVoiceRate * kVoiceMs / 1000;
+  std::vector<int16_t> out(total, 0);
+  const double kPi = 3.14159265358979323846;
+  const int syllables = 9;
+  const uint32_t step = total / syllables;
+  double phase = 0;
+  for (int s = 0; s < syllables; ++s) {
+    const uint32_t start = s * step;
+    const uint32_t len = step * 3 / 4;
+    const double base = 230.0 + 25.0 * std::sin(s * 1.7) + (s == syllables - 1 ? -30.0 : 0.0);
+    for (uint32_t i = 0; i < len && start + i < total; ++i) {
+      const double t = double(i) / kVoiceRate;
+      const double u = double(i) / len;
+      const double f = base * (1.0 + 0.08 * u) + 4.0 * std::sin(2 * kPi * 5.5 * t);
+      phase += 2 * kPi * f / kVoiceRate;
+      const double env = std::sin(kPi * u) * std::sin(kPi * u);
+      const double v = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.25 * std::sin(3 * phase) +
+                       0.12 * std::sin(5 * phase);
+      out[start + i] = static_cast<int16_t>(7000.0 * env * v);
+    }
+  }
+  return out;
+}
+
+// A few commands: a room, the hill with one figure, the hill at dusk with all three figures;
+// then the message window opens with the speaker's name plate and her voice, three lines are
+// typed, and the page waits for the click with its icon.
+std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
+  using gamekit::Arg;
+  using gamekit::MessageItem;
+  gamekit::ScenarioBuilder b;
+  b.Cmd(156, {Arg::Var(5), Arg::Lit(1)});
+  b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
+  b.Cmd(43, {Arg::S("BGROOM1"), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),
+             Arg::W(10), Arg::W(0), Arg::Var(7)});
+  b.Cmd(47, {Arg::S("BGHILL1"), Arg::S("STAND_B"), Arg::W(10), Arg::W(0), Arg::Var(7)});
+  b.Cmd(52, {Arg::S("STAND_A"), Arg::S("STAND_B"), Arg::S("STAND_C"), Arg::S("BGHILL2"),
+             Arg::W(2), Arg::W(1), Arg::W(3), Arg::W(10), Arg::W(0), Arg::Var(7)});
+  b.Cmd(36, {Arg::W(0), Arg::W(24), Arg::W(400)});
+  b.Cmd(38, {Arg::W(1)});
+  b.Message({MessageItem::Name(1), MessageItem::Voice("01", 0, voice_clip),
+             MessageItem::Line(Sjis("「ねえ、見て。丘の向こうから星が降ってくるよ。」")),
+             MessageItem::Line(Sjis("「小さいころに交わした約束、まだ覚えてる？」")),
+             MessageItem::Line(Sjis("「今夜こそ、ふたりで最後まで数えようね。」")),
+             MessageItem::PageEnd()});
+  b.End();
+  return b.Build();
+}
+
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (gamekit::WriteBytes(path, bytes)) return true;
+  std::fprintf(stderr, "make_demo: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// The voice archive with its one clip, and the list that names it; returns the clip's offset.
+bool WriteVoice(const std::string& folder, uint32_t* clip) {
+  std::vector<uint32_t> offsets;
+  const auto archive = gamekit::WriteVoiceArchive(
+      {gamekit::EncodeOgg(VoiceSamples(), kVoiceRate, 1)}, 0, &offsets);
+  const std::string list = gamekit::WriteVoiceList({kVoiceArchive});
+  if (!Write(folder + "/" + kVoiceArchive, archive) ||
+      !Write(folder + "/VOICE.LST", std::vector<uint8_t>(list.begin(), list.end())) ||
+      !gamekit::WriteFormatTemplates(folder)) {
+    std::fprintf(stderr, "make_demo: cannot write the voice into %s\n", folder.c_str());
+    return false;
+  }
+  *clip = offsets[0];
+  return true;
+}
+
+}  // namespace
+
+std::string AppDataFolder(const std::string& folder) { return folder + "/appdata"; }
+
+bool WriteDemo(const std::string& folder) {
+  const std::string appdata = AppDataFolder(folder);
+  if (!MakeFolder(folder) || !MakeFolder(appdata) || !MakeFolder(folder + "/CG") ||
+      !MakeFolder(folder + "/SAVE")) {
+    std::fprintf(stderr, "make_demo: cannot make the folders below %s\n", folder.c_str());
+    return false;
+  }
+  uint32_t clip = 0;
+  if (!WriteVoice(folder, &clip)) return false;
+  const gamekit::MenuStringsText strings = DemoStrings();
+  const std::string options = gamekit::OptionFileText(DemoOptions());
+  if (!Write(folder + "/ms.mhu", gamekit::MenuStringsFile(strings)) ||
+      !Write(appdata + "/" + ItemName(strings.settings[6]),
+             std::vector<uint8_t>(options.begin(), options.end())) ||
+      !Write(folder + "/" + ItemName(strings.settings[3]), DemoScenario(clip))) {
+    return false;
+  }
+  if (!gamekit::WriteStartupPictures(folder, kWidth, kHeight) ||
+      !gamekit::WriteScenePictures(folder, kWidth, kHeight) ||
+      !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160)) {
+    std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace demo
