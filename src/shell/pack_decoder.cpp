@@ -19,8 +19,31 @@ inline void Copy8(uint8_t* to, const uint8_t* from) {
   std::memcpy(to, &v, 8);
 }
 
-// For a pattern of period d < 8: the smallest multiple of d that is at least 8.
-constexpr uint8_t kPeriodStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// For a pattern of period d < 8 held in its low d bytes: the multiplier that repeats it through a
+// whole word (no carries: the copies do not overlap).
+constexpr uint64_t kRepeat[8] = {0,
+                                 0x0101010101010101ull,
+                                 0x0001000100010001ull,
+                                 0x0000000001000001ull | 1ull << 48,
+                                 0x0000000100000001ull,
+                                 0x0000010000000001ull,
+                                 0x0001000000000001ull,
+                                 0x0100000000000001ull};
+
+// The pattern of period d started r bytes later: its low d bytes rotated down by r.
+inline uint64_t Rotated(uint64_t pattern, uint32_t d, uint32_t r) {
+  if (r == 0) return pattern;
+  const uint64_t mask = (uint64_t{1} << (8 * d)) - 1;
+  return ((pattern >> (8 * r)) | (pattern << (8 * (d - r)))) & mask;
+}
 
 // The distance back from output byte `produced` to the byte that ring position pos holds: the
 // ring's write position is kRingStart + produced, so pos was written dist bytes ago (1..4096).
@@ -38,11 +61,13 @@ inline uint8_t* CopyReference(uint8_t* o, uint32_t dist, uint32_t n) {
     Copy8(o + 8, s + 8);
     Copy8(o + 16, s + 16);
   } else {
-    for (int k = 0; k < 8; ++k) o[k] = s[k];
-    // The output repeats with period dist, so also with a multiple of it of 8 or more.
-    const uint32_t step = kPeriodStep[dist];
-    Copy8(o + 8, o + 8 - step);
-    Copy8(o + 16, o + 16 - step);
+    // The output repeats the dist bytes before o: three words of that pattern, built in
+    // registers (the bytes read past the pattern lie inside the output and are not used).
+    const uint64_t pattern = Load8(s) & ((uint64_t{1} << (8 * dist)) - 1);
+    const uint64_t repeat = kRepeat[dist];
+    Store8(o, pattern * repeat);
+    Store8(o + 8, Rotated(pattern, dist, 8 % dist) * repeat);
+    Store8(o + 16, Rotated(pattern, dist, 16 % dist) * repeat);
   }
   return o + n;
 }
