@@ -1,6 +1,6 @@
 // The platform layer: our own small stand-ins for the operating-system and device services the
-// game relies on. The only code that knows SDL2, FreeType, fontconfig, iconv, POSIX files and
-// threads. Two backends behind each interface: sdl (a real window, sound and fonts) and headless
+// game relies on. The only code that knows SDL2, FreeType, fontconfig, iconv, FFmpeg, POSIX files
+// and threads. Two backends behind each interface: sdl (a real window, sound and fonts) and headless
 // (no display, a virtual clock, scripted input, captured frames and sound) for the tests.
 //
 // Pieces (one header each):
@@ -21,6 +21,8 @@
 //   gpu.h         the software graphics device: textures, draws, Present, capture
 //   audio.h       the sound device and its mixer of secondary buffers
 //   wav.h         RIFF WAVE files;  adpcm.h  MS-ADPCM decoding
+//   movie_reader.h  movie files through FFmpeg: the accepted containers, decoding, scaling
+//   movie.h       movie playback: the decoder thread, the clock, frames shown, the sound
 //   headless/     the headless backend and its test controls (headless.h, msgbox_headless.h, ...)
 //   sdl/          the sdl backend
 #pragma once
