@@ -118,7 +118,6 @@ PENDING uint8_t g_ActivationClick = 0;
 PENDING int32_t g_HoverBarState = 0;
 PENDING int32_t g_SavedCursor = 0;
 PENDING uint8_t g_CursorHidden = 0;
-PENDING int32_t g_MovieState = 0;
 PENDING uint8_t g_Loading = 0;
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;

@@ -28,7 +28,7 @@
 //
 // State kept here until its owner defines it (the same names and types):
 //   g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
-//   g_ActivationClick, g_HoverBarState, g_SavedCursor, g_CursorHidden (mouse input); g_MovieState (movie player); g_Loading
+//   g_ActivationClick, g_HoverBarState, g_SavedCursor, g_CursorHidden (mouse input); g_Loading
 //   (save and load flow); g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer
 //   buttons); g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while
 //   a scene of the extras is replayed); g_WakuButton (screen commands 121 to 130: the ten button
@@ -121,7 +121,6 @@ extern int32_t g_HoverBarState;
 constexpr int32_t kArrowCursor = 1;
 extern int32_t g_SavedCursor;
 extern uint8_t g_CursorHidden;
-extern int32_t g_MovieState;
 extern uint8_t g_Loading;
 extern uint8_t g_ScriptQuitWait;
 extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar slides

@@ -14,6 +14,7 @@
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
+#include "sound/movie_player.h"
 #include "sound/sound_setup.h"
 
 uint8_t g_DeviceResetPending = 0;

@@ -13,4 +13,5 @@
 //   sound_setup.h     the sound set-up of start-up and its notices
 //   sound_rewind.h    the sound pairs of a rewind record
 //   cd_audio.h        CD audio, which plays nothing
+//   movie_player.h    MoviePlayer, g_Movie, g_MovieState, PeekMouseClick
 #pragma once

@@ -24,6 +24,7 @@
 #include "shell/wait_timer.h"
 #include "shell/window_handlers.h"
 #include "shell/wndproc.h"
+#include "sound/movie_player.h"
 #include "startup_recorders.h"
 
 namespace {
