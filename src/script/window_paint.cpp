@@ -8,8 +8,10 @@
 #include "script/message_window.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 #include "shell/startup_pending.h"
 #include "shell/wndproc.h"
+#include "sound/movie_player.h"
 #include "sound/sound_control.h"
 
 // There is no occlusion query here: the window counts as visible while it is mapped and not
@@ -32,7 +34,12 @@ void Repaint() {
   if (g_Repainting != 0) return;
   g_Repainting = 1;
   g_RepaintState = 0;
-  // A playing movie paints itself (no movie object exists in this build).
-  if (g_Gfx != nullptr && g_MovieState == 0) RedrawScreen();
+  if (g_Gfx != nullptr) {
+    if (g_MovieState == MovieState::kIdle) {
+      RedrawScreen();
+    } else if (g_Movie != nullptr) {
+      g_Movie->Paint(g_MainWnd);
+    }
+  }
   g_Repainting = 0;
 }

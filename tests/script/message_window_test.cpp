@@ -3,8 +3,10 @@
 // opening and closing, clearing and redrawing the page, and the bounds of the line buffers.
 #include <cstring>
 
+#include "gamekit/movie_writer.h"
 #include "message_fixture.h"
 #include "shell/waits.h"
+#include "sound/movie_player.h"
 
 namespace {
 
@@ -325,6 +327,29 @@ TEST_F(MessageWindowTest, RepaintDrawsTheScreenOnlyWhenItMayAndNotTwice) {
   EXPECT_EQ(engine_->m_logicalPresents, f0 + 1);
   plat::RestoreMainWindow();
   EXPECT_EQ(IsClientVisible(), 1);
+}
+
+TEST_F(MessageWindowTest, APaintDuringAMovieGoesToItsPlayerNotTheScene) {
+  plat::ShowMainWindow();
+  gamekit::MovieSpec spec;
+  spec.frames = 5;
+  spec.audio = false;
+  ASSERT_TRUE(gamekit::WriteMovieFile(folder_ + "/OP.MPG", spec));
+  MoviePlayer player;
+  ASSERT_EQ(player.Play("OP.MPG", plat::kMainWindow, 0, 0, 0), 1);
+  engine_->m_device->Clear(0xFF00FF00);
+  g_MovieState = MovieState::kPlaying;  // as while it plays
+  g_Busy = 2;
+  g_RepaintState = 1;
+  const uint64_t scenes = engine_->m_logicalPresents;
+  const uint64_t presents = engine_->m_device->PresentCount();
+  Repaint();
+  EXPECT_EQ(engine_->m_logicalPresents, scenes);
+  EXPECT_EQ(engine_->m_device->PresentCount(), presents + 1);
+  const uint8_t* p = engine_->m_device->BackBufferBits() + 400 * engine_->m_device->BackBufferPitch() + 400 * 4;
+  EXPECT_NEAR(p[1], 0x60, 8) << "the movie's last frame, not the green";
+  g_MovieState = MovieState::kIdle;
+  g_Busy = 0;
 }
 
 }  // namespace
