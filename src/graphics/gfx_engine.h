@@ -183,6 +183,13 @@ class GfxEngine {
   void ClearMessageLayer();
   void OffsetMessageLayer(int32_t dy);
 
+  // ---- BMP screenshots (bmp_screenshot.cpp) ----
+  // The picture name as decoded (its mask BMP after it), or the scene composed from its pictures
+  // (ComposeThumbnail) of the background's size, saved as fileName ("BMP\" and a plain leaf).
+  // Bytes written, or 0: refused, failed, above the limit, or (scene) without a background.
+  uint32_t SaveImageAsBmp(const char* name, const char* fileName, uint64_t limit);
+  uint32_t SaveSceneAsBmp(uint64_t limit, const char* fileName);
+
   // ---- Cutting (image_cut.cpp) ----
   // Cuts w x h (-1: the sheet's width or height) at (x, y) of the picture into m_cutBmp; 1 when
   // its mask was cut too.

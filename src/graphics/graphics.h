@@ -28,4 +28,5 @@
 //                          picture rectangles) and ScreenLayer, g_ScreenLayer's start-up calls
 //   thumbnail.h            g_ThumbBmp, ComposeThumbnail, MakeThumbnail, MakeIcon,
 //                          CopyPixelRowsFlipped;  thumbnail_shrink.h  the area-averaging resize
+//   bmp_screenshot.h       SaveImageAsBmp, SaveSceneAsBmp: BMP files in the "BMP" folder
 #pragma once
