@@ -157,6 +157,15 @@ std::string AppDataFolder(const std::string& sub_folder) {
   return MakeFolders(folder) ? folder : std::string();
 }
 
+std::string SoundThemeFolder(const std::string& theme_id) {
+  if (theme_id.empty() || theme_id.size() > 64 || theme_id[0] == '-') return {};
+  for (unsigned char c : theme_id) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) return {};
+  }
+  return AppDataFolder("sounds/" + theme_id);
+}
+
 std::string InstanceLockFileName(const std::string& name) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;

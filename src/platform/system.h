@@ -1,4 +1,4 @@
-// System services: the application-data folder, the single-instance check, opening a URL or a
+// System services: the application-data folder, the game's sound theme folder, the single-instance check, opening a URL or a
 // document with the desktop's handler, debug output, the free-disk query and the termination
 // signals (system_signals.cpp).
 //
@@ -21,6 +21,12 @@ namespace plat {
 
 // The folder (no trailing slash), created when missing; empty when it cannot be made.
 std::string AppDataFolder(const std::string& sub_folder);
+
+// The folder of the game's own freedesktop sound theme: sounds/<theme_id> below the same data
+// folder ($XDG_DATA_HOME or ~/.local/share), where the desktop looks for sound themes; created
+// when missing. The id must be 1..64 of [A-Za-z0-9_-], not starting with '-'; empty otherwise,
+// or when the folder cannot be made.
+std::string SoundThemeFolder(const std::string& theme_id);
 
 // True when another holder of the name exists (the name is not taken by this call).
 bool InstanceNameInUse(const std::string& name);

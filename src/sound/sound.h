@@ -14,4 +14,5 @@
 //   sound_rewind.h    the sound pairs of a rewind record
 //   cd_audio.h        CD audio, which plays nothing
 //   movie_player.h    MoviePlayer, g_Movie, g_MovieState, PeekMouseClick
+//   system_sound.h    RegisterSystemSound, g_SoundEventNames: the game's freedesktop sound theme
 #pragma once
