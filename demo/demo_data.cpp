@@ -102,13 +102,15 @@ std::vector<int16_t> VoiceSamples() {
   return out;
 }
 
-// A few commands: a room, the hill with one figure, the hill at dusk with all three figures;
+// The opening movie (make_demo writes it; a click skips it after its first second), then a few
+// commands: a room, the hill with one figure, the hill at dusk with all three figures;
 // then the message window opens with the speaker's name plate and her voice, three lines are
 // typed, and the page waits for the click with its icon.
 std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::Arg;
   using gamekit::MessageItem;
   gamekit::ScenarioBuilder b;
+  b.Cmd(4, {Arg::S("MOVIE\\OPENING.MPG"), Arg::W(0), Arg::W(0), Arg::W(10)});
   b.Cmd(156, {Arg::Var(5), Arg::Lit(1)});
   b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
   b.Cmd(43, {Arg::S("BGROOM1"), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),

@@ -1,16 +1,30 @@
-// Writes the demo data set into the folder given on the command line (demo_data.h).
+// Writes the demo data set into the folder given on the command line (demo_data.h), and the
+// opening movie its scenario plays first (MOVIE\OPENING.MPG; the tests that start the game on the
+// data set go without it, which the movie command takes as a movie that ends at once).
 //
 //   make_demo <folder>
 //
 // The game is then started with <folder> as its current folder and XDG_DATA_HOME=<folder>/appdata.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "demo_data.h"
+#include "gamekit/movie_writer.h"
+#include "gamekit/opening_movie.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_demo <folder>\n");
     return 2;
   }
-  return demo::WriteDemo(argv[1]) ? 0 : 1;
+  const std::string folder = argv[1];
+  if (!demo::WriteDemo(folder)) return 1;
+  std::error_code ec;
+  std::filesystem::create_directories(folder + "/MOVIE", ec);
+  if (!gamekit::WriteMovieFile(folder + "/MOVIE/OPENING.MPG", gamekit::OpeningMovieSpec(800, 600))) {
+    std::fprintf(stderr, "make_demo: cannot write the opening movie into %s\n", folder.c_str());
+    return 1;
+  }
+  return 0;
 }
