@@ -73,6 +73,17 @@ bool Drain(AVFormatContext* oc, Encoder& e, const AVFrame* frame) {
   return ok;
 }
 
+// Opens the configured encoder and its stream in the muxer; the frame to fill is allocated.
+bool OpenStream(AVFormatContext* oc, const AVCodec* codec, Encoder* e) {
+  if ((oc->oformat->flags & AVFMT_GLOBALHEADER) != 0) e->ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(e->ctx, codec, nullptr) < 0) return false;
+  e->st = avformat_new_stream(oc, nullptr);
+  if (e->st == nullptr || avcodec_parameters_from_context(e->st->codecpar, e->ctx) < 0) return false;
+  e->st->time_base = e->ctx->time_base;
+  e->frame = av_frame_alloc();
+  return e->frame != nullptr;
+}
+
 bool OpenVideo(AVFormatContext* oc, const MovieSpec& spec, Encoder* e) {
   const AVCodec* codec = avcodec_find_encoder(spec.format == MovieFormat::kMpegPs ? AV_CODEC_ID_MPEG1VIDEO
                                                                                  : AV_CODEC_ID_MPEG4);
@@ -89,12 +100,7 @@ bool OpenVideo(AVFormatContext* oc, const MovieSpec& spec, Encoder* e) {
   e->ctx->bit_rate = spec.video_bit_rate > 0 ? spec.video_bit_rate
                                              : std::max<int64_t>(1500000, int64_t{spec.width} * spec.height * spec.fps / 4);
   e->ctx->rc_max_rate = 0;
-  if ((oc->oformat->flags & AVFMT_GLOBALHEADER) != 0) e->ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(e->ctx, codec, nullptr) < 0) return false;
-  e->st = avformat_new_stream(oc, nullptr);
-  if (e->st == nullptr || avcodec_parameters_from_context(e->st->codecpar, e->ctx) < 0) return false;
-  e->st->time_base = e->ctx->time_base;
-  e->frame = av_frame_alloc();
+  if (!OpenStream(oc, codec, e)) return false;
   e->frame->format = AV_PIX_FMT_YUV420P;
   e->frame->width = spec.width;
   e->frame->height = spec.height;
@@ -112,12 +118,7 @@ bool OpenAudio(AVFormatContext* oc, const MovieSpec& spec, Encoder* e) {
   av_channel_layout_copy(&e->ctx->ch_layout, &stereo);
   e->ctx->time_base = AVRational{1, kRate};
   if (mp2) e->ctx->bit_rate = 192000;
-  if ((oc->oformat->flags & AVFMT_GLOBALHEADER) != 0) e->ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(e->ctx, codec, nullptr) < 0) return false;
-  e->st = avformat_new_stream(oc, nullptr);
-  if (e->st == nullptr || avcodec_parameters_from_context(e->st->codecpar, e->ctx) < 0) return false;
-  e->st->time_base = e->ctx->time_base;
-  e->frame = av_frame_alloc();
+  if (!OpenStream(oc, codec, e)) return false;
   e->frame->format = AV_SAMPLE_FMT_S16;
   e->frame->sample_rate = kRate;
   av_channel_layout_copy(&e->frame->ch_layout, &stereo);
