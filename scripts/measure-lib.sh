@@ -59,6 +59,7 @@ stop() {
 proc_counters() {
   local ns=0 sw=0 n=0 t
   for t in /proc/"$1"/task/*; do
+    [ -r "$t/schedstat" ] || continue
     read -r run _ < "$t/schedstat" 2>/dev/null || continue
     ns=$((ns + run))
     sw=$((sw + $(awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}' "$t/status" 2>/dev/null)))

@@ -20,6 +20,7 @@
 //
 // Window thread only. No draw allocates memory.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -317,9 +318,22 @@ class GpuDevice {
                      float scale_x, float scale_y);
   void ExecuteQuad(const GpuTexture* tex, const GpuVertex vertices[4]);
   bool CoversWholeBuffer(const DrawOp& op) const;
+  // The pixels a draw can change (with a pixel of margin), clipped to the back buffer.
+  GpuRect Reach(const DrawOp& op) const;
+  // Limits [x0, x1) x [y0, y1) to the rectangle being redrawn (the whole buffer but while a scene
+  // redraws only what changed).
+  void ClipToDamage(int* x0, int* x1, int* y0, int* y1) const {
+    *x0 = std::max(*x0, damage_.left);
+    *x1 = std::min(*x1, damage_.right);
+    *y0 = std::max(*y0, damage_.top);
+    *y1 = std::min(*y1, damage_.bottom);
+  }
   void ForgetLastScene() const;
 
-  mutable bool unchanged_since_present_ = false;  // nothing drew since the last Present
+  GpuRect damage_{0, 0, 1 << 30, 1 << 30};  // where draws land (see ClipToDamage)
+  mutable std::vector<size_t> differing_;    // draws of this scene that differ from the last's
+  mutable GpuRect changed_{};                // what changed since the last Present (empty: none)
+  void NoteChanged(const GpuRect& r) const;
   bool reuse_on_ = true;
   mutable bool last_valid_ = false;  // last_ops_ are the draws that made the back buffer
   bool last_covers_ = false;         // and the first of them covers it whole

@@ -55,7 +55,7 @@ bool GpuDevice::AllocateBuffers(int width, int height) {
   if (!back || !columns || !texels) return false;
   std::fill_n(back.get(), pixels, 0xFF000000u);
   back_ = std::move(back);
-  unchanged_since_present_ = false;
+  changed_ = GpuRect{0, 0, width, height};
   column_map_ = std::move(columns);
   row_texels_ = std::move(texels);
   width_ = width;
@@ -66,11 +66,10 @@ bool GpuDevice::AllocateBuffers(int width, int height) {
 GpuStatus GpuDevice::Present() {
   if (lost_) return GpuStatus::Lost;
   if (in_scene_) return GpuStatus::InvalidCall;
-  if (!GpuPresentToWindow(back_.get(), width_, height_, fit_, presenter_, unchanged_since_present_) &&
-      capture_on_) {
+  if (!GpuPresentToWindow(back_.get(), width_, height_, fit_, presenter_, &changed_) && capture_on_) {
     CaptureFrame();
   }
-  unchanged_since_present_ = true;
+  changed_ = GpuRect{};
   ++present_count_;
   return GpuStatus::Ok;
 }

@@ -232,6 +232,7 @@ void GpuDevice::DrawRect(const RectDraw& d) {
   int px0, px1, py0, py1;
   CoveredRange(d.x0, d.x1, width_, &px0, &px1);
   CoveredRange(d.y0, d.y1, height_, &py0, &py1);
+  ClipToDamage(&px0, &px1, &py0, &py1);
   if (px0 >= px1 || py0 >= py1) return;
   const int n = px1 - px0;
 
@@ -312,6 +313,7 @@ void GpuDevice::ExecuteClear(uint32_t argb, const GpuRect* rect) {
   r.top = std::max(r.top, 0);
   r.right = std::min(r.right, width_);
   r.bottom = std::min(r.bottom, height_);
+  ClipToDamage(&r.left, &r.right, &r.top, &r.bottom);
   const uint32_t value = argb | kAlphaMask;
   for (int y = r.top; y < r.bottom; ++y) {
     uint32_t* row = back_.get() + static_cast<size_t>(y) * width_;
@@ -462,6 +464,7 @@ void GpuDevice::DrawTriangle(const uint32_t* tex, int tw, int th, const GpuVerte
   int px0, px1, py0, py1;
   CoveredRange(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}) + 1.0, width_, &px0, &px1);
   CoveredRange(std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}) + 1.0, height_, &py0, &py1);
+  ClipToDamage(&px0, &px1, &py0, &py1);
   for (int py = py0; py < py1; ++py) {
     const double cy = py + 0.5;
     uint32_t* dst = back_.get() + static_cast<size_t>(py) * width_;

@@ -1,7 +1,11 @@
-// Scenes drawn again unchanged (gpu.h, SetSceneReuse): the draws of a scene are compared with the
-// last scene's as they come and held back while they match; a scene that matched to its end, and
-// whose first draw covers the whole back buffer opaquely, needs no drawing at all. The waits
-// redraw the same frame at every tick: this keeps an idle game from composing it again.
+// Scenes drawn again (gpu.h, SetSceneReuse): the draws of a scene are compared with the last
+// scene's as they come and held back. When the last scene's first draw covered the whole back
+// buffer opaquely, its result depends on nothing before it; a scene of as many draws, of which
+// all match, needs no drawing at all, and one of which a few differ is drawn only inside the
+// pixels those few reach, in the old and the new scene: everywhere else every draw is the same
+// as last time, so the pixels are too. The waits redraw their frame at every tick (the click-wait
+// icon turning, the rest unchanged): this keeps a waiting game from composing it all again.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +20,18 @@ const GpuDevice* g_holding = nullptr;
 
 // Fresh texture contents: every creation and every unlock takes the next number.
 uint64_t g_next_generation = 1;
+
+// Draws that may differ in a scene still drawn only where they reach.
+constexpr size_t kMaxDiffering = 8;
+
+GpuRect Union(const GpuRect& a, const GpuRect& b) {
+  if (a.left >= a.right || a.top >= a.bottom) return b;
+  if (b.left >= b.right || b.top >= b.bottom) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+int FloorInt(double v, int lo, int hi) { return static_cast<int>(std::clamp(std::floor(v), double(lo), double(hi))); }
 
 }  // namespace
 
@@ -39,8 +55,47 @@ void GpuDevice::FlushHeldDraws() const {
   const size_t n = held_;
   holding_ = false;
   held_ = 0;
+  differing_.clear();
   if (g_holding == this) g_holding = nullptr;
   for (size_t i = 0; i < n; ++i) self->Execute(self->scene_ops_[i]);
+}
+
+void GpuDevice::NoteChanged(const GpuRect& r) const {
+  const GpuRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_),
+                  std::min(r.bottom, height_)};
+  if (c.left < c.right && c.top < c.bottom) changed_ = Union(changed_, c);
+}
+
+GpuRect GpuDevice::Reach(const DrawOp& op) const {
+  double x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+  switch (op.kind) {
+    case DrawOp::kClear:
+      if (op.has_rect) {
+        x0 = op.rect.left;
+        y0 = op.rect.top;
+        x1 = op.rect.right;
+        y1 = op.rect.bottom;
+      }
+      break;
+    case DrawOp::kSprite:
+      x0 = op.x;
+      y0 = op.y;
+      x1 = op.x + static_cast<double>(op.rect.Width()) * op.scale_x;
+      y1 = op.y + static_cast<double>(op.rect.Height()) * op.scale_y;
+      break;
+    case DrawOp::kQuad:
+      x0 = x1 = op.vertices[0].x;
+      y0 = y1 = op.vertices[0].y;
+      for (const GpuVertex& v : op.vertices) {
+        x0 = std::min<double>(x0, v.x);
+        x1 = std::max<double>(x1, v.x);
+        y0 = std::min<double>(y0, v.y);
+        y1 = std::max<double>(y1, v.y);
+      }
+      break;
+  }
+  return {FloorInt(x0 - 1, 0, width_), FloorInt(y0 - 1, 0, height_),
+          FloorInt(x1 + 2, 0, width_), FloorInt(y1 + 2, 0, height_)};
 }
 
 bool GpuDevice::HoldDraw(const DrawOp& op) {
@@ -53,22 +108,22 @@ bool GpuDevice::HoldDraw(const DrawOp& op) {
   scene_ops_.push_back(op);
   if (!holding_) return false;
   const size_t i = scene_ops_.size() - 1;
-  if (i < last_ops_.size() && std::memcmp(&last_ops_[i], &op, sizeof op) == 0) {
+  const bool same = i < last_ops_.size() && std::memcmp(&last_ops_[i], &op, sizeof op) == 0;
+  if (same || (i < last_ops_.size() && differing_.size() < kMaxDiffering)) {
+    if (!same) differing_.push_back(i);
     ++held_;
     g_holding = this;
     return true;
   }
-  // The first difference: what was held is drawn, then this draw and the rest at once.
-  const size_t n = held_;
-  holding_ = false;
-  held_ = 0;
-  if (g_holding == this) g_holding = nullptr;
-  for (size_t k = 0; k < n; ++k) Execute(scene_ops_[k]);
+  // Too different: what was held is drawn, then this draw and the rest at once.
+  scene_ops_.pop_back();
+  FlushHeldDraws();
+  scene_ops_.push_back(op);
   return false;
 }
 
 void GpuDevice::Execute(const DrawOp& op) {
-  unchanged_since_present_ = false;
+  NoteChanged(damage_);
   switch (op.kind) {
     case DrawOp::kClear:
       ExecuteClear(op.colour, op.has_rect ? &op.rect : nullptr);
@@ -112,6 +167,7 @@ GpuStatus GpuDevice::BeginScene() {
   in_scene_ = true;
   scene_ops_.clear();
   held_ = 0;
+  differing_.clear();
   holding_ = reuse_on_ && last_valid_ && last_covers_;
   return GpuStatus::Ok;
 }
@@ -119,11 +175,22 @@ GpuStatus GpuDevice::BeginScene() {
 GpuStatus GpuDevice::EndScene() {
   if (!in_scene_) return GpuStatus::InvalidCall;
   if (holding_ && scene_ops_.size() == last_ops_.size()) {
-    // Every draw matched: the back buffer holds this scene's result already.
     holding_ = false;
     held_ = 0;
     if (g_holding == this) g_holding = nullptr;
-    ++scenes_reused_;
+    if (differing_.empty()) {
+      // Every draw matched: the back buffer holds this scene's result already.
+      ++scenes_reused_;
+    } else {
+      // Only where the differing draws reach, old or new, can a pixel change.
+      GpuRect reach{};
+      for (size_t i : differing_) reach = Union(reach, Union(Reach(last_ops_[i]), Reach(scene_ops_[i])));
+      differing_.clear();
+      damage_ = reach;
+      for (const DrawOp& op : scene_ops_) Execute(op);
+      damage_ = GpuRect{0, 0, 1 << 30, 1 << 30};
+      ++scenes_reused_;
+    }
   } else {
     FlushHeldDraws();
   }
@@ -138,7 +205,7 @@ GpuStatus GpuDevice::EndScene() {
 const uint8_t* GpuDevice::BackBufferBits() const {
   FlushHeldDraws();
   ForgetLastScene();
-  unchanged_since_present_ = false;
+  NoteChanged({0, 0, width_, height_});
   return reinterpret_cast<const uint8_t*>(back_.get());
 }
 

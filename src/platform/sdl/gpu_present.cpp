@@ -211,12 +211,35 @@ bool Upload(const uint32_t* pixels, int width, int height) {
 
 // The window shows exactly this frame already: nothing to send to the display. (A frame drawn
 // again without change, as the waits redraw theirs, costs a comparison instead of a present.)
-bool AlreadyShown(const uint32_t* pixels, int width, int height, GpuFit fit, bool unchanged) {
+// The window shows the last frame as composed, with the same fit and menu.
+bool ShownAsComposed(int width, int height, GpuFit fit) {
   return g_presenter.shown_valid && g_presenter.has_frame && g_presenter.tex_w == width &&
          g_presenter.tex_h == height && g_presenter.fit == fit &&
-         MenuBarRevision() == g_presenter.menu_revision && g_presenter.strip_h == StripHeight() &&
-         (unchanged ||
-          std::memcmp(g_presenter.frame.data(), pixels, static_cast<size_t>(width) * height * 4) == 0);
+         MenuBarRevision() == g_presenter.menu_revision && g_presenter.strip_h == StripHeight();
+}
+
+bool Empty(const GpuRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Sends only the changed rectangle of an unscaled frame into the window surface.
+bool PresentPart(const uint32_t* pixels, int width, const GpuRect& r) {
+  SDL_Surface* surface = SDL_GetWindowSurface(g_presenter.window);
+  if (!surface) return false;
+  const GpuPresentTransform t = GpuComputePresentTransform(
+      g_presenter.tex_w, g_presenter.tex_h, surface->w, surface->h - g_presenter.strip_h, g_presenter.fit);
+  if (t.width != g_presenter.tex_w || t.height != g_presenter.tex_h) return false;
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::memcpy(&g_presenter.frame[static_cast<size_t>(y) * width + r.left],
+                pixels + static_cast<size_t>(y) * width + r.left, static_cast<size_t>(r.Width()) * 4);
+  }
+  SDL_Rect dst{t.offset_x + r.left, t.offset_y + g_presenter.strip_h + r.top, r.Width(), r.Height()};
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+      &g_presenter.frame[static_cast<size_t>(r.top) * width + r.left], r.Width(), r.Height(), 32,
+      width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!src) return false;
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(src, nullptr, surface, &dst);
+  SDL_FreeSurface(src);
+  return SDL_UpdateWindowSurfaceRects(g_presenter.window, &dst, 1) == 0;
 }
 
 }  // namespace
@@ -275,10 +298,21 @@ bool GpuPresenterStreams(GpuPresenter presenter) {
 }
 
 bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fit,
-                        GpuPresenter presenter, bool unchanged) {
+                        GpuPresenter presenter, const GpuRect* changed) {
   if (!g_presenter.window) return false;
   if (!EnsurePresenter(presenter) || !EnsureFrame(width, height)) return true;
-  if (AlreadyShown(pixels, width, height, fit, unchanged)) return true;
+  if (ShownAsComposed(width, height, fit)) {
+    if (changed == nullptr) {
+      // Not told: a frame equal to the one shown is not sent again.
+      if (std::memcmp(g_presenter.frame.data(), pixels, static_cast<size_t>(width) * height * 4) == 0) {
+        return true;
+      }
+    } else if (Empty(*changed)) {
+      return true;
+    } else if (g_presenter.kind == GpuPresenter::Reference && PresentPart(pixels, width, *changed)) {
+      return true;
+    }
+  }
   if (!Upload(pixels, width, height)) {
     // A renderer whose device was reset loses its textures: make the texture again once.
     DropFrame();

@@ -37,9 +37,10 @@ bool GpuPresenterStreams(GpuPresenter presenter);
 // False when no window is attached (the caller captures the frame instead). An SDL failure
 // shows nothing for this frame and still returns true. A frame equal to the one the window
 // shows is not sent again.
-// unchanged: the caller knows the pixels are those it presented last (no comparison needed).
+// changed: the part that changed since the caller's last present (empty: nothing; nullptr: not
+// known, the frame is compared); with an unscaled reference presenter only that part is sent.
 bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fit,
-                        GpuPresenter presenter, bool unchanged = false);
+                        GpuPresenter presenter, const GpuRect* changed = nullptr);
 
 // The window's contents were lost or changed size (exposed, shown, resized): the next present
 // draws in full even when its frame equals the last one.
