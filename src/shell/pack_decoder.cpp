@@ -72,6 +72,14 @@ inline uint8_t* CopyReference(uint8_t* o, uint32_t dist, uint32_t n) {
   return o + n;
 }
 
+// A reference's two bytes: how far back it reads from output byte `produced`, and its length.
+struct Reference {
+  uint32_t dist, length;
+};
+inline Reference ReadReference(const uint8_t* p, size_t produced) {
+  return {Distance(produced, p[0] | (p[1] & 0xF0u) << 4), (p[1] & 0x0Fu) + 3};
+}
+
 // A reference byte by byte; bytes from before the start of the output are the ring's initial
 // zeros.
 inline uint8_t* CopyReferenceBytes(uint8_t* o, const uint8_t* out0, uint32_t dist, size_t n) {
@@ -196,15 +204,12 @@ PackResult PackDecoder::DecodeLzss(size_t size) {
         *o++ = src[rp++];
         continue;
       }
-      const uint32_t b0 = src[rp];
-      const uint32_t b1 = src[rp + 1];
+      const Reference ref = ReadReference(src + rp, static_cast<size_t>(o - out0));
       rp += 2;
-      const uint32_t dist = Distance(static_cast<size_t>(o - out0), b0 | (b1 & 0xF0u) << 4);
-      const uint32_t n = (b1 & 0x0Fu) + 3;
-      if (dist <= static_cast<size_t>(o - out0)) {
-        o = CopyReference(o, dist, n);
+      if (ref.dist <= static_cast<size_t>(o - out0)) {
+        o = CopyReference(o, ref.dist, ref.length);
       } else {
-        o = CopyReferenceBytes(o, out0, dist, n);
+        o = CopyReferenceBytes(o, out0, ref.dist, ref.length);
       }
     }
   }
@@ -232,13 +237,10 @@ PackResult PackDecoder::DecodeLzss(size_t size) {
       result = PackResult::Truncated;
       break;
     }
-    const uint32_t b0 = src[rp];
-    const uint32_t b1 = src[rp + 1];
+    const Reference ref = ReadReference(src + rp, static_cast<size_t>(o - out0));
     rp += 2;
-    const uint32_t dist = Distance(static_cast<size_t>(o - out0), b0 | (b1 & 0xF0u) << 4);
-    const size_t n = (b1 & 0x0Fu) + 3;
     const size_t left = static_cast<size_t>(end - o);
-    o = CopyReferenceBytes(o, out0, dist, n < left ? n : left);
+    o = CopyReferenceBytes(o, out0, ref.dist, ref.length < left ? ref.length : left);
   }
   m_ReadPos = rp;
   m_Count = static_cast<size_t>(o - out0);
