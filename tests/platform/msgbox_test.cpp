@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/queue.h"
 #include "platform/sdl/sdl_msgbox_drawn.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
 #include "support/xserver.h"
 
@@ -161,58 +162,80 @@ class FakeInput {
 };
 
 testsupport::XServer g_server;
-bool g_have_server = false;
+testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartResult::kNotInstalled;
+
+// Generous bounds for what a busy machine may take; a wait ends as soon as its condition holds.
+constexpr auto kBoxShowsWithin = std::chrono::seconds(20);
+constexpr auto kBoxAnswersWithin = std::chrono::seconds(10);
+constexpr int kMessageWithinMs = 10000;
 
 class DrawnBoxTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { g_have_server = g_server.Start(); }
+  static void SetUpTestSuite() { g_server_start = g_server.Start(); }
   static void TearDownTestSuite() { g_server.Stop(); }
 
   void SetUp() override {
-    if (!g_have_server) GTEST_SKIP() << "Xvfb is not installed";
+    if (g_server_start == testsupport::XServer::StartResult::kNotInstalled) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(g_server_start, testsupport::XServer::StartResult::kRunning) << "Xvfb did not start";
     if (!input_.Open()) GTEST_SKIP() << "no XTEST on the X server";
     InitPlatform(Backend::Sdl);
     ClearKeyState();
   }
   void TearDown() override {
-    if (!g_have_server) return;
+    if (g_server_start != testsupport::XServer::StartResult::kRunning) return;
     DestroyMainWindow();
     ShutdownPlatform();
+    for (const std::string& e : testsupport::TakeXErrors()) ADD_FAILURE() << e;
   }
 
+  // The game window, shown and holding the keyboard focus.
   void OpenGameWindow() {
     // "物語" in CP932.
     ASSERT_TRUE(CreateMainWindow("\x95\xA8\x8C\xEA", 640, 480, kWindowPosCentered, kWindowPosCentered));
     ShowMainWindow();
-    Drain(300);
+    ASSERT_TRUE(GameWindowHasFocusWithin(kMessageWithinMs)) << "the game window never got the keyboard";
+  }
+  bool GameWindowHasFocusWithin(int ms) {
+    return testsupport::DrainQueueUntil(
+        [] { return (SDL_GetWindowFlags(sdl::MainSdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0; }, ms);
   }
 
   std::vector<Message> Drain(int ms) { return testsupport::DrainQueueFor(ms); }
 
-  // Asks on this thread; act runs on another once the box shows (with the pointer moved off every
-  // window first, so only the keyboard focus decides where keys go). A box still open 3 s after
-  // act is closed, so a failure cannot hang the suite.
-  int Ask(const char* text_utf8, uint32_t type, const std::function<void(const sdl::OpenBoxInfo&)>& act) {
+  // Asks on this thread; act runs on another once the box shows and has the keyboard focus (with
+  // the pointer moved off every window first, so only the focus decides where keys go). A box
+  // that does not show or is not answered in time is closed from the helper, so a failure cannot
+  // hang the test; failed tells which wait ran out.
+  int Ask(const char* text_utf8, uint32_t type, const std::function<void(const sdl::OpenBoxInfo&)>& act,
+          std::string* failed) {
+    std::atomic<bool> returned{false};
     std::thread helper([&] {
       sdl::OpenBoxInfo info;
-      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!sdl::OpenDrawnBox(&info) && std::chrono::steady_clock::now() < until)
+      auto until = std::chrono::steady_clock::now() + kBoxShowsWithin;
+      while (!(sdl::OpenDrawnBox(&info) && info.focused) && !returned && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (info.window_id != 0) {
+      if (returned) return;
+      if (info.focused) {
         input_.MoveTo(0, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         act(info);
+        until = std::chrono::steady_clock::now() + kBoxAnswersWithin;
+        while (!returned && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned) *failed = "the box took no answer";
+      } else {
+        *failed = sdl::OpenDrawnBox(&info) ? "the box never got the keyboard focus" : "no box showed";
       }
-      until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-      while (sdl::OpenDrawnBox(&info) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (sdl::OpenDrawnBox(&info)) {
+      // Closed as its close box would close it, whether it is open yet or not.
+      while (!returned) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
       }
     });
     int answer = MessageBox(Utf8ToCp932(text_utf8).c_str(), Utf8ToCp932("確認").c_str(), type);
+    returned = true;
     helper.join();
     return answer;
   }
@@ -233,30 +256,35 @@ TEST_F(DrawnBoxTest, KeysGoToTheBoxWhileItIsOpenAndToTheGameAfterwards) {
       {kMbOkCancel, FakeInput::kEscape, kIdCancel},
   };
   for (const Case& c : cases) {
+    std::string failed;
     int answer = Ask("画面の色数が少ないため、正しく表示できない場合があります。続けますか？", c.type,
-                     [&](const sdl::OpenBoxInfo&) { input_.Key(c.key); });
+                     [&](const sdl::OpenBoxInfo&) { input_.Key(c.key); }, &failed);
+    EXPECT_EQ(failed, "") << "type " << c.type;
     EXPECT_EQ(answer, c.answer) << "type " << c.type;
     for (const Message& m : Drain(200))
       EXPECT_NE(m.id, msg::kKeyDown) << "the game saw the box's key " << m.wparam;
   }
   // The game window has the keyboard again.
+  ASSERT_TRUE(GameWindowHasFocusWithin(kMessageWithinMs)) << "the focus did not come back";
   input_.Key(FakeInput::kReturn);
-  bool seen = false;
-  for (const Message& m : Drain(300)) seen |= m.id == msg::kKeyDown && m.wparam == static_cast<uintptr_t>(kVkReturn);
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(testsupport::DrainQueueUntilMessage(
+      [](const Message& m) { return m.id == msg::kKeyDown && m.wparam == static_cast<uintptr_t>(kVkReturn); },
+      kMessageWithinMs));
 }
 
 TEST_F(DrawnBoxTest, AClickOnAButtonAnswersABoxShownBeforeTheGameWindow) {
-  std::string title;
+  std::string title, failed;
+  // The middle button: neither the first (the answer when nothing happens) nor the close answer.
   int answer = Ask("サウンドデバイスが見つかりません。", kMbYesNoCancel, [&](const sdl::OpenBoxInfo& box) {
     const char* t = SDL_GetWindowTitle(SDL_GetWindowFromID(box.window_id));
     title = t ? t : "";
-    const PixelRect& b = box.layout.buttons[2];
+    const PixelRect& b = box.layout.buttons[1];
     input_.MoveTo(box.x + b.x + b.w / 2, box.y + b.y + b.h / 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     input_.Click();
-  });
-  EXPECT_EQ(answer, kIdCancel);
+  }, &failed);
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(answer, kIdNo);
   EXPECT_EQ(title, "確認");
 }
 

@@ -23,29 +23,37 @@ namespace plat {
 namespace {
 
 testsupport::XServer g_server;
-bool g_have_server = false;
+testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartResult::kNotInstalled;
+constexpr int kSettleWithinMs = 10000;
 
 // "物語" in CP932.
 constexpr char kTitle[] = "\x95\xA8\x8C\xEA";
 
 class SdlWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { g_have_server = g_server.Start(); }
+  static void SetUpTestSuite() { g_server_start = g_server.Start(); }
   static void TearDownTestSuite() { g_server.Stop(); }
 
   void SetUp() override {
-    if (!g_have_server) GTEST_SKIP() << "Xvfb is not installed";
+    if (g_server_start == testsupport::XServer::StartResult::kNotInstalled) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(g_server_start, testsupport::XServer::StartResult::kRunning) << "Xvfb did not start";
     InitPlatform(Backend::Sdl);
     ClearKeyState();
     ASSERT_TRUE(CreateMainWindow(kTitle, 800, 600, kWindowPosCentered, kWindowPosCentered));
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11") << "a real X connection, not a fallback";
     ShowMainWindow();
-    Drain(300);
+    // The server's own events of the new window (map, expose, focus) all come before the tests
+    // push theirs: the keyboard focus is the last of them.
+    ASSERT_TRUE(testsupport::DrainQueueUntil(
+        [] { return (SDL_GetWindowFlags(sdl::MainSdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0; }, kSettleWithinMs))
+        << "the window never got the keyboard focus";
+    Drain(100);
   }
   void TearDown() override {
-    if (!g_have_server) return;
+    if (g_server_start != testsupport::XServer::StartResult::kRunning) return;
     DestroyMainWindow();
     ShutdownPlatform();
+    for (const std::string& e : testsupport::TakeXErrors()) ADD_FAILURE() << e;
   }
 
   std::vector<Message> Drain(int ms) { return testsupport::DrainQueueFor(ms); }
@@ -289,6 +297,17 @@ TEST_F(SdlWindowTest, WindowEventsAndClose) {
   // Expose paints.
   got = Translate({Window(SDL_WINDOWEVENT_EXPOSED)}, {msg::kPaint});
   EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(SdlWindowTest, AnEventForAWindowThatIsGoneIsNoErrorButOtherErrorsStillAre) {
+  // SDL wakes its own event wait with such events, on a connection of its own; a window destroyed
+  // meanwhile must not end the game.
+  ASSERT_TRUE(testsupport::ProvokeXError(testsupport::XRefusal::kSendEventToAWindowThatIsGone));
+  EXPECT_EQ(testsupport::TakeXErrors(), std::vector<std::string>{});
+  ASSERT_TRUE(testsupport::ProvokeXError(testsupport::XRefusal::kMapAWindowThatIsGone));
+  const std::vector<std::string> errors = testsupport::TakeXErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("of request 8."), std::string::npos) << errors[0];  // MapWindow
 }
 
 TEST(SdlNoDisplay, NoWindowWithoutADisplay) {

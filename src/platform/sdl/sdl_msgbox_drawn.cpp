@@ -31,6 +31,7 @@ struct Box {
   uint32_t id = 0;
   MessageBoxLayout layout;
   MessageBoxState state;
+  OpenBoxInfo info;
 };
 
 void Draw(const Box& box) {
@@ -77,6 +78,10 @@ int Handle(Box& box, SDL_Event& e) {
         break;
       }
       if (e.window.event == SDL_WINDOWEVENT_SHOWN) SDL_SetWindowInputFocus(box.window);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !box.info.focused) {
+        box.info.focused = true;
+        Publish(box.info);
+      }
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) Draw(box);
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) answer = MessageBoxCloseAnswer(box.layout.type);
       break;
@@ -148,11 +153,10 @@ int ShowDrawnMessageBox(const std::string& text_cp932, const std::string& captio
   SDL_RaiseWindow(box.window);
   SDL_SetWindowInputFocus(box.window);
   Draw(box);
-  OpenBoxInfo info;
-  info.window_id = box.id;
-  SDL_GetWindowPosition(box.window, &info.x, &info.y);
-  info.layout = box.layout;
-  Publish(info);
+  box.info.window_id = box.id;
+  SDL_GetWindowPosition(box.window, &box.info.x, &box.info.y);
+  box.info.layout = box.layout;
+  Publish(box.info);
 
   int answer = 0;
   while (answer == 0) {

@@ -21,11 +21,13 @@ namespace plat::sdl {
 int ShowDrawnMessageBox(const std::string& text_cp932, const std::string& caption_utf8, uint32_t type);
 
 // The box open now (for tests that answer it from another thread): its window id, the desktop
-// position of its top-left corner and its layout. False while none is shown.
+// position of its top-left corner, its layout, and whether its loop has seen the keyboard focus
+// come to it (input sent before may still go elsewhere). False while none is shown.
 struct OpenBoxInfo {
   uint32_t window_id = 0;
   int x = 0, y = 0;
   MessageBoxLayout layout;
+  bool focused = false;
 };
 bool OpenDrawnBox(OpenBoxInfo* out);
 

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/sdl/gpu_present.h"
 #include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_x11_errors.h"
 
 namespace plat::sdl {
 namespace {
@@ -58,6 +59,7 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Long compositions arrive whole instead of cut at 32 bytes.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  InstallX11ErrorFilter();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     fprintf(stderr, "video: %s\n", SDL_GetError());
     return false;
