@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "shell/utilities.h"
+#include "support/temp_folder.h"
 
 // The option belongs to the options file; this stands in when it is not linked.
 __attribute__((weak)) int32_t g_OptAutoMCur;
@@ -81,11 +82,7 @@ TEST_F(CursorStack, ElevenPushesAreSafeAndTenPopsUnwindThem) {
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("utilities_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testsupport::NewTempFolder("utilities_test_");
   }
   void TearDown() override {
     std::error_code ec;

@@ -26,6 +26,7 @@
 #include "shell/wndproc.h"
 #include "sound/movie_player.h"
 #include "startup_recorders.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -178,9 +179,7 @@ class WndProcSoundTest : public WndProcTest {
  protected:
   void SetUp() override {
     WndProcTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("wndproc_sound_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
+    dir_ = testsupport::NewTempFolder("wndproc_sound_");
     ASSERT_TRUE(gamekit::WriteFormatTemplates(dir_.string()));
     const std::vector<uint8_t> ogg = gamekit::EncodeOgg(gamekit::Sine(200000, 1, 44100, 300, 8000), 44100, 1);
     ASSERT_TRUE(gamekit::WriteFileBytes((dir_ / "long.ogg").string(), ogg));

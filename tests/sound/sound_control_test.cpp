@@ -25,6 +25,7 @@
 #include "sound/dir_snd.h"
 #include "sound/sound_lock.h"
 #include "sound/sound_setup.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -459,9 +460,7 @@ class SoundSetupTest : public SoundControlTest {
  protected:
   void SetUp() override {
     SoundControlTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sound_setup_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
+    dir_ = testsupport::NewTempFolder("sound_setup_test_");
     path_ = (dir_ / "opt.ini").string();
   }
   void TearDown() override {

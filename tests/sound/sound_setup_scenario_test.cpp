@@ -20,6 +20,7 @@
 #include "sound/sound_control.h"
 #include "sound/sound_setup.h"
 #include "sound/wave_out.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ class WaveSetupScenario : public ::testing::Test {
     plat::headless::Reset();
     ASSERT_TRUE(plat::OpenAudio());
     plat::StartAudioCapture();
-    dir_ = fs::temp_directory_path() /
-           ("sound_scenario_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = testsupport::NewTempFolder("sound_scenario_");
     fs::create_directories(dir_ / "MUS");
     fs::create_directories(dir_ / "SND");
     gamekit::WriteFileBytes((dir_ / "MUS" / "M020.ogg").string(),

@@ -20,6 +20,7 @@
 #include "platform/queue.h"
 #include "save/options.h"
 #include "sound/dir_snd.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -68,9 +69,7 @@ class WaveOutPlayerTest : public ::testing::Test {
     plat::headless::Reset();
     ASSERT_TRUE(plat::OpenAudio());
     plat::StartAudioCapture();
-    dir_ = fs::temp_directory_path() / ("wave_out_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    dir_ = testsupport::NewTempFolder("wave_out_test_");
   }
   void TearDown() override {
     player_.Close();
