@@ -233,6 +233,10 @@ TEST_F(SystemTest, EachTerminationSignalBecomesOneEndSessionMessage) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     headless::Reset();
+    // Not necessarily the default: a shell starts background jobs with SIGINT ignored, nohup
+    // ignores SIGHUP.
+    struct sigaction before {};
+    sigaction(sig, nullptr, &before);
     InstallQuitSignals(0);
     EXPECT_EQ(QuitSignal(), 0);
     EXPECT_TRUE(TakeAll().empty());
@@ -248,7 +252,7 @@ TEST_F(SystemTest, EachTerminationSignalBecomesOneEndSessionMessage) {
     EXPECT_EQ(QuitSignal(), 0);
     struct sigaction now {};
     sigaction(sig, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the action from before is back";
+    EXPECT_EQ(now.sa_handler, before.sa_handler) << "the action from before is back";
   }
 }
 
