@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "fuzz_wav_read.h"
 #include "platform/files.h"
 #include "platform/wav.h"
 #include "save/options.h"
@@ -28,18 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   plat::WavReader r;
   if (!r.OpenFile(path, true)) return 0;
-  std::vector<uint8_t> src(4096);
-  size_t n = r.Read(src.data(), src.size());
-  if (r.Codec() == plat::WavCodec::kMsAdpcm) {
-    const plat::MsAdpcmDecoder& dec = r.Adpcm();
-    std::vector<uint8_t> pcm(dec.BlockPcmBytes() * 2 + 7);
-    size_t used = 0;
-    dec.Convert(src.data(), n, pcm.data(), pcm.size(), true, &used);
-    if (used > n) __builtin_trap();
-  }
-  while (n > 0) n = r.Read(src.data(), src.size());
-  if (r.DataRead() > r.DataSize() || r.DataSize() > size) __builtin_trap();
+  fuzz::ReadAndDecode(r);
+  if (r.DataSize() > size) __builtin_trap();
   r.RewindData();
-  if (r.Read(src.data(), 1) > 1) __builtin_trap();
+  uint8_t one[2];
+  if (r.Read(one, 1) > 1) __builtin_trap();
   return 0;
 }
