@@ -127,16 +127,7 @@ void GfxEngine::DrawFrame(Panel* given, int focus, int highlight, bool focused) 
 
   DrawSceneLayers();
   m_overlay.DrawIfVisible(g_Device);
-  if (g_BattleSel == nullptr) {
-    const bool drawn = g_FrameLinks.msg_plate_drawn != nullptr &&
-                       g_FrameLinks.msg_plate_drawn(&m_msgLayer);
-    if (!drawn && g_PendingNamePlate != 0) {
-      const int32_t speaker = g_PendingNamePlate;
-      g_PendingNamePlate = 0;
-      if (g_FrameLinks.show_speaker_name != nullptr) g_FrameLinks.show_speaker_name(speaker);
-    }
-    if (g_FrameLinks.msg_layer_draw != nullptr) g_FrameLinks.msg_layer_draw(&m_msgLayer);
-  }
+  DrawMessageLayer();
   if (m_activePanel != nullptr) {
     args(m_activePanel, &f, &h);
     if (IsBattleSel(m_activePanel) && (!focused || m_activePanel == given)) {
@@ -157,6 +148,18 @@ void GfxEngine::DrawFrame(Panel* given, int focus, int highlight, bool focused) 
     g_FrameLinks.next_click_frame(&m_msgLayer);
   }
   EndFrame();
+}
+
+void GfxEngine::DrawMessageLayer() {
+  if (g_BattleSel != nullptr) return;
+  const bool drawn =
+      g_FrameLinks.msg_plate_drawn != nullptr && g_FrameLinks.msg_plate_drawn(&m_msgLayer);
+  if (!drawn && g_PendingNamePlate != 0) {
+    const int32_t speaker = g_PendingNamePlate;
+    g_PendingNamePlate = 0;
+    if (g_FrameLinks.show_speaker_name != nullptr) g_FrameLinks.show_speaker_name(speaker);
+  }
+  if (g_FrameLinks.msg_layer_draw != nullptr) g_FrameLinks.msg_layer_draw(&m_msgLayer);
 }
 
 void GfxEngine::Invalidate(int code, int /*value*/, const void* /*rect*/) {

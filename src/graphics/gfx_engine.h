@@ -252,7 +252,7 @@ class GfxEngine {
   // recorded in the layer ("NULL" for none).
   void LoadLayerImage(const char* name, SceneLayer& layer, int channel);
 
-  // ---- Transitions, shakes, slides, moves, animation (effects_interim.cpp) ----
+  // ---- Transitions (transitions.cpp, rule_wipe.cpp, change_pictures.cpp) ----
   // The record's time is scaled in place where a transition runs; results are 1 when input
   // ended the effect early.
   int CrossfadeScene(TransitionRecord& record);
@@ -263,8 +263,15 @@ class GfxEngine {
   int TransitionWipe(const char* bg, const char* rule, TransitionRecord& record, int32_t width,
                      uint8_t steps);
   int TransitionWait(int direction, TransitionRecord& record);
+  // The change pictures of a crossfade: a current character replaced by another picture of the
+  // same character at the same place keeps the pixels both show opaque underneath.
+  void ChangeTextures();
+  // ---- Shakes, slides, moves (shakes_slides.cpp, character_moves.cpp) ----
   int ShakeScreen(const TransitionRecord& record);
   int ShakeCharacters(const TransitionRecord& record);
+  // Slides the full-screen or band picture name in (m_overlay); the slide state (5, finish 6)
+  // is the caller's.
+  int SlideInImage(int direction, const char* name, const TransitionRecord& record);
   int SlideInBand(int direction, const char* name);
   int SlideInBandAt(int direction, int32_t y, int32_t h, const char* name);
   void ScrollBackground(int32_t time);
@@ -275,7 +282,26 @@ class GfxEngine {
                        const TransitionRecord& record);
   int RemoveCharacters(const char* name0, const char* name1, const char* name2,
                        const TransitionRecord& record);
+  // Moves the characters in the scene aside for new ones (names: three or null, codes their
+  // positions); true when input ended that move early.
+  bool MakeRoomForCharacters(const char* const names[3], const int32_t codes[3],
+                             const TransitionRecord& record);
+  // The first on-screen slot showing the picture name, or -1.
+  int FindCharacter(const char* name) const;
+  // On-screen slots in order of x (among those holding a picture); keys 1, 2, 3 by rank.
+  void SortCharacters();
+  // ---- Image filters and the picture animation (image_filters.cpp, picture_animation.cpp) ----
+  // Blurs the background layer's filter rectangle of the work image.
+  void ApplyImageFilter();
   void PlayIafAnimation(const char* name, int32_t frames, int32_t interval, int waitKind);
+
+  // What the steps of an effect draw after their pictures (effect_frames.cpp): the message layer
+  // and the bars. Transitions draw them while the scene is unchanged (the button bar only with
+  // WAKUBTNLOCK), shakes likewise with the bar whenever it is the active panel, slides always.
+  enum class Tail { kTransition, kShake, kSlide };
+  void DrawEffectTail(Tail tail);
+  // The pending name plate and the message layer, while no battle selection is open.
+  void DrawMessageLayer();
 
   // ---- Members ----
   uint32_t m_workWords[4] = {};
@@ -315,6 +341,10 @@ class GfxEngine {
   TextStyle m_textStyle;
   uint8_t m_ruleBmp[kImageBufSize];
   uint8_t m_ruleMask[kImageBufSize];
+  // The colour tone applied to the picture in the work image ("NULL" for none), and the tone of
+  // each character picture object (m_chars), which RecordSceneCharacters writes into the records.
+  char m_workTone[36] = "NULL";
+  char m_charTone[6][36] = {};
 
   // Frames presented, counting a full-screen frame twice (the flip pair of a full-screen
   // present); the device itself presents each frame once.

@@ -19,8 +19,17 @@
 //   scene_pictures.h       the scene methods (backgrounds, centre character, the scene from its
 //                          records) and the background scroll position; scene_build.h their shared
 //                          steps; scene_calls.h the test hook on them
-//   effects_interim.h      transitions, shakes, slides, moves, animation and colour-tone lookup
-//                          with their final signatures and interim bodies
+//   effect_loop.h          the step loop of every blocking effect, the effect states, g_AlphaRamp
+//   transition_sound.h     the sound steps of the effects (fades carried by a transition)
+//   transitions.cpp        crossfades, the scene change, the background change, tones again,
+//                          the timed wait;  rule_wipe.h the rule wipe;  change_pictures.h the
+//                          change pictures and ComposeOverlap
+//   shakes_slides.cpp      shakes, slides, the background scroll;  character_moves.cpp moves,
+//                          additions, removals and the slot order
+//   image_filters.h        the blurs of the filter rectangle;  picture_animation.cpp the frame
+//                          animation
+//   color_effects.h        the colour-tone table, the effect command, the lookup, the tones;
+//                          tone_curves.h the curve files and the curve pack
 //   halve_colours.h        HalveBmpColours
 //   image_cut.h            CutImagePart, CutImagePartCached (the end caps), the screen blit,
 //                          CutRect, g_CutWords3: rectangles of a sheet into the cut buffer

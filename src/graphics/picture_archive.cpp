@@ -237,6 +237,17 @@ bool LoadLooseFile(PicturePacks& packs, plat::File& file, const char* cacheKey, 
 
 }  // namespace
 
+bool ReadIafFrame(PicturePacks& packs, plat::File& file, uint8_t* dst, size_t dstCapacity,
+                  uint32_t* size) {
+  uint32_t h0, h1, h2, h3;
+  return LoadLooseFile(packs, file, nullptr, dst, dstCapacity, h0, h1, h2, h3, size);
+}
+
+bool SkipIafRecord(PicturePacks& packs, plat::File& file) {
+  uint32_t n = 0;
+  return ReadIafRecord(file, packs.m_packBuf, &n);
+}
+
 bool FieldEquals(const char* field, size_t fieldSize, const char* s) {
   for (size_t i = 0; i < fieldSize; ++i) {
     if (field[i] != s[i]) return false;

@@ -99,6 +99,13 @@ struct PicturePacks {
 uint32_t LoadIaf(PicturePacks& packs, const char* name, uint8_t* dst, size_t dstCapacity,
                  uint32_t& h0, uint32_t& h1, uint32_t& h2, uint32_t& h3);
 
+// The records of a frame animation: loose-layout records back to back in one open file. The
+// next record is unpacked into dst (its size in *size, its header words dropped), or only passed
+// over; false when it is cut short, too big for the buffers or damaged.
+bool ReadIafFrame(PicturePacks& packs, plat::File& file, uint8_t* dst, size_t dstCapacity,
+                  uint32_t* size);
+bool SkipIafRecord(PicturePacks& packs, plat::File& file);
+
 // The pack readers LoadIaf tries in turn. cacheIndex: the cache entry keyed by name, or
 // m_cacheCount for none. kLoaded: *size bytes were unpacked into dst; kBad: the name is in the pack
 // but its record is unusable (cut short, past the end, too big for a buffer).

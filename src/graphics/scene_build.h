@@ -23,3 +23,20 @@ void BuildCharacter(GfxEngine& gfx, OrderedSprite& ch, const char* name, int32_t
 // cleared); the background goes to the scroll position; every picture now on screen is opaque.
 // always_background swaps the backgrounds even when the next one has no name.
 void SwapInNextSet(GfxEngine& gfx, bool always_background = false);
+
+// A transition time in tenths of a second scaled by the OVERLAP percentage (toward zero).
+int32_t ScaledTime(int32_t time);
+// The step length of the paced loops: half the OVERLAP percentage, in milliseconds.
+uint32_t PacedStepMs();
+// p - (p - target) x i / n: a position on its way to target at step i of n.
+int32_t Toward(int32_t from, int32_t target, int64_t i, int64_t n);
+
+// One step frame of an effect: draw() puts its pictures into the back buffer, the tail follows
+// and the frame is presented (nothing when the device refuses the frame).
+template <typename Draw>
+void DrawStepFrame(GfxEngine& gfx, GfxEngine::Tail tail, Draw draw) {
+  if (GfxEngine::BeginFrame() < 0) return;
+  draw();
+  gfx.DrawEffectTail(tail);
+  gfx.EndFrame();
+}

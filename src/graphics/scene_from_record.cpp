@@ -139,9 +139,11 @@ int GfxEngine::SetSceneFromRecord(SceneLayer* records, int32_t t, int32_t p, int
 void GfxEngine::RecordSceneCharacters() {
   ReportSceneCall("RecordSceneCharacters");
   for (int i = 0; i < 3; ++i) {
-    const char* name = m_sceneA.ch[i]->name;
-    const char* leaf = std::strrchr(name, '\\');
-    leaf = leaf != nullptr ? leaf + 1 : name;
-    CopySceneName(g_SceneLayers[i].name, name[0] != '\0' ? leaf : "NULL");
+    const OrderedSprite& ch = *m_sceneA.ch[i];
+    const bool shown = ch.name[0] != '\0';
+    SceneLayer& layer = g_SceneLayers[i];
+    CopySceneName(layer.name, shown ? PictureLeaf(ch.name) : "NULL");
+    CopyNameCut(layer.appliedEffect, sizeof(layer.appliedEffect),
+                shown ? m_charTone[&ch - m_chars] : "NULL");
   }
 }

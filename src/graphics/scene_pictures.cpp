@@ -2,11 +2,13 @@
 // (time 0), into the next set for a crossfade (time above 0), or only prepared (time below 0).
 #include "graphics/scene_pictures.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "graphics/composition.h"
-#include "graphics/effects_interim.h"
+#include "graphics/color_effects.h"
 #include "graphics/gfx_engine_pictures.h"
 #include "graphics/halve_colours.h"
 #include "graphics/scene_build.h"
@@ -48,6 +50,11 @@ void BuildCharacter(GfxEngine& gfx, OrderedSprite& ch, const char* name, int32_t
   ch.Create(g_Device, name, gfx.m_workBmp, sizeof(gfx.m_workBmp), x, y,
             static_cast<int32_t>(gfx.m_workWords[0]), static_cast<int32_t>(gfx.m_workWords[1]));
   ch.m_key = key;
+  // The picture's tone travels with it (RecordSceneCharacters writes it back into the records).
+  const ptrdiff_t index = &ch - gfx.m_chars;
+  if (index >= 0 && index < ptrdiff_t(std::size(gfx.m_chars))) {
+    CopyNameCut(gfx.m_charTone[index], sizeof(gfx.m_charTone[index]), gfx.m_workTone);
+  }
 }
 
 void SwapInNextSet(GfxEngine& gfx, bool always_background) {
@@ -71,11 +78,13 @@ void GfxEngine::LoadLayerImage(const char* name, SceneLayer& layer, int channel)
   ReportSceneCall("Load", name, nullptr, nullptr, nullptr, channel);
   LoadImageToWork(name);
   CopyNameCut(layer.appliedEffect, sizeof(layer.appliedEffect), "NULL");
+  CopyNameCut(m_workTone, sizeof(m_workTone), "NULL");
   const int entry = FindEffect(name, channel);
   const char* tone = entry >= 0 ? EffectNameAt(entry) : layer.effect;
   if (entry < 0 && NoTone(tone)) return;
   ApplyEffect(tone, m_workBmp, sizeof(m_workBmp));
   CopyNameCut(layer.appliedEffect, sizeof(layer.appliedEffect), tone);
+  CopyNameCut(m_workTone, sizeof(m_workTone), tone);
 }
 
 int GfxEngine::SetBackground(const char* name, const TransitionRecord& record) {

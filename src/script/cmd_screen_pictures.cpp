@@ -3,7 +3,7 @@
 // colour effects, shakes, quakes and the background scroll.
 #include <cstring>
 
-#include "graphics/effects_interim.h"
+#include "graphics/color_effects.h"
 #include "graphics/gfx_engine.h"
 #include "graphics/scene_pictures.h"
 #include "save/options.h"

@@ -1,6 +1,7 @@
 #include "shell/startup_links.h"
 
 #include "battle/battle_rules.h"
+#include "graphics/color_effects.h"
 #include "graphics/gfx_engine.h"
 #include "graphics/gfx_engine_pictures.h"
 #include "graphics/text_layer.h"
@@ -72,6 +73,7 @@ void InstallStartupLinks() {
   g_BattleLinks.clear_skip_key = &ClearSkipKey;
   g_BattleLinks.silence_for_skip = &SilenceForSkip;
   g_RewindLinks.capture_pictures = &CaptureScenePictures;
+  g_RewindLinks.capture_effects = &CaptureColorEffects;
   g_RewindLinks.capture_sounds = &CaptureSoundPairs;
   g_BattleLinks.render_frame = &GfxRenderFrame;
   g_BattleLinks.upload_text_planes = &UploadTextPlanes;

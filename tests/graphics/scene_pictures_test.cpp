@@ -1,6 +1,6 @@
 // The engine's scene methods on a headless engine over the gamekit scene pictures: which set a
 // time builds, what is cleared, loaded and drawn, the scene from its records with the pictures a
-// slot change keeps, and the interim transitions' final states.
+// slot change keeps, and the effects' final states.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -63,7 +63,7 @@ TEST_F(ScenePicturesTest, TheTimeDecidesWhichSetABackgroundGoesTo) {
   } cases[] = {
       {0, true, 0, 3, 0, 1},
       {-1, false, 3, 0, 0, 0},
-      {5, true, 0, 0, 1, 1},  // the interim crossfade swaps at once
+      {5, true, 0, 0, 1, 11},  // ten crossfade steps and the final frame
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
@@ -267,7 +267,7 @@ TEST_F(ScenePicturesTest, TheRecordTakesTheLeavesOfTheCharactersOnScreen) {
   EXPECT_STREQ(g_SceneLayers[2].name, "STAND_C");
 }
 
-TEST_F(ScenePicturesTest, InterimEffectsEndInTheirFinalState) {
+TEST_F(ScenePicturesTest, EffectsEndInTheirFinalState) {
   // A scene change builds the next set from the records: two characters stand at 2 and 4.
   StoreScenePath(g_SceneLayers[kBgLayer], "BGHILL1");
   const char* names[3] = {"STAND_A", "NULL", "STAND_C"};
@@ -294,12 +294,12 @@ TEST_F(ScenePicturesTest, InterimEffectsEndInTheirFinalState) {
   EXPECT_EQ(engine_->m_overlay.y, 100);
   EXPECT_EQ(engine_->m_overlay.m_colour, kOpaque);
 
-  // The scroll jumps to its target; at the target nothing is drawn.
+  // The scroll reaches its target in six steps and a final frame; at the target nothing is drawn.
   g_BgScrollX = -40;
   uint64_t presents = Presents();
   engine_->ScrollBackground(3);
   EXPECT_EQ(engine_->m_sceneA.bg->x, -40);
-  EXPECT_EQ(Presents(), presents + 1);
+  EXPECT_EQ(Presents(), presents + 7);
   presents = Presents();
   engine_->ScrollBackground(3);
   EXPECT_EQ(Presents(), presents);

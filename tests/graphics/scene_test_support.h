@@ -17,6 +17,7 @@
 #include "script/picture_path.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
+#include "shell/wndproc.h"
 
 namespace scenetest {
 
@@ -55,6 +56,7 @@ class SceneHarness {
     plat::ClearDirectoryCache();
     engine_ = gfxtest::MakeEngine();
     g_EffectSpeed = 100;
+    g_WindowActive = 1;  // effects run their steps (an inactive window ends them at once)
     g_ReadMode = 0;
     g_SceneUnchanged = 0;
     g_BgScrollX = g_BgScrollY = 0;

@@ -91,7 +91,7 @@ std::vector<Hook> Hooks() {
       HOOK(g_ScriptRunLinks, clear_message_text, true),
       HOOK(g_ScriptRunLinks, is_skipping, true),
       HOOK(g_RewindLinks, capture_pictures, true),
-      HOOK(g_RewindLinks, capture_effects, false),  // colour tone effects
+      HOOK(g_RewindLinks, capture_effects, true),
       HOOK(g_RewindLinks, capture_sounds, true),
       HOOK(g_DisplayRoutineLinks, close_message_window, true),
       HOOK(g_BattleLinks, create_hp_bar, false),  // the HP bar and the action panel

@@ -1,0 +1,111 @@
+#include "graphics/rule_wipe.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/bmp_image.h"
+#include "graphics/composition.h"
+#include "graphics/effect_loop.h"
+#include "graphics/gfx_engine.h"
+#include "graphics/scene_build.h"
+#include "graphics/scene_calls.h"
+#include "script/transition_record.h"
+
+namespace {
+
+constexpr uint8_t kHidden = 255;
+
+// The alpha bytes of the new background's picture, w x h, rows from the top of the texture: the
+// rule's rows as they lie in memory where it covers the picture, hidden elsewhere (that part comes
+// with the final frame).
+void FillRuleAlpha(uint8_t* alpha, int32_t w, int32_t h, const BmpView* rule, int32_t width,
+                   int32_t steps, int32_t step) {
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = alpha + static_cast<size_t>(y) * w;
+    const int32_t covered = rule != nullptr && y < rule->height ? std::min(w, rule->width) : 0;
+    if (covered > 0) {
+      MakeRuleAlpha(row, rule->bits + static_cast<size_t>(y) * rule->width, covered, 1, width,
+                    steps, step);
+    }
+    std::memset(row + covered, kHidden, static_cast<size_t>(w - covered));
+  }
+}
+
+}  // namespace
+
+void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t width,
+                   int32_t steps, int32_t step) {
+  if (w <= 0 || h <= 0) return;
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (steps < 1) {
+    std::memset(dst, 0, count);
+    return;
+  }
+  steps = std::min(steps, kRuleLevels);
+  const int64_t base = int64_t(step) * (kRuleLevels / steps);
+  const int64_t top = base + width;  // first value above the window
+  for (size_t k = 0; k < count; ++k) {
+    const int64_t v = src[k];
+    uint8_t out;
+    if (v == 0 || v < base) {
+      out = 0;
+    } else if (v >= top) {
+      out = kHidden;
+    } else {
+      out = static_cast<uint8_t>((v - base) * 255 / width);
+    }
+    dst[k] = out;
+  }
+}
+
+int GfxEngine::TransitionWipe(const char* bg, const char* rule, TransitionRecord& record,
+                              int32_t width, uint8_t steps) {
+  ReportSceneCall("TransitionWipe", bg, rule, nullptr, &record, width, steps);
+  uint32_t words[4];
+  LoadImageComposedFrom(m_packs, m_cutBmp, sizeof(m_cutBmp), rule != nullptr ? rule : "",
+                        m_ruleBmp, sizeof(m_ruleBmp), words[0], words[1], words[2], words[3]);
+  // The record's copy only prepares the next background: its time would crossfade first.
+  TransitionRecord prepare = record;
+  prepare.time = -1;
+  SetBackground(bg, prepare);
+
+  StepLoop loop;
+  int32_t cur[3];
+  const int curCount = ListVisibleCharsA(cur);
+  record.time = ScaledTime(record.time);
+  Sprite& a = *m_sceneA.bg;
+  Sprite& b = *m_sceneB.bg;
+  const bool hasNext = b.name[0] != '\0' && b.m_texture != nullptr && b.iw > 0 && b.ih > 0 &&
+                       static_cast<size_t>(b.iw) * static_cast<size_t>(b.ih) <= sizeof(m_ruleMask);
+  BmpView ruleView;
+  const bool hasRule =
+      ParseBmp(m_ruleBmp, sizeof(m_ruleBmp), &ruleView) && ruleView.bytesPerPixel == 1;
+  const int64_t n = steps >= 1 ? 2 * static_cast<int64_t>(record.time) : 0;
+  const uint32_t len = PacedStepMs();
+  for (int64_t i = 0; i < n; ++i) {
+    if (loop.Finishing()) {
+      loop.Stop();
+      break;
+    }
+    if (loop.Late(i, len)) continue;
+    if (!loop.Step(len, record.waitKind)) break;
+    if (hasNext) {
+      FillRuleAlpha(m_ruleMask, b.iw, b.ih, hasRule ? &ruleView : nullptr, width, steps,
+                    static_cast<int32_t>(i * steps / n));
+      b.SetAlphaFromMask(m_ruleMask, b.iw, b.ih);
+    }
+    DrawStepFrame(*this, Tail::kTransition, [&] {
+      a.Draw(g_Device, kSceneOpaque);
+      for (int k = 0; k < curCount; ++k) m_sceneA.ch[cur[k]]->Draw(g_Device, kSceneOpaque);
+      if (hasNext) b.Draw(g_Device, kSceneOpaque);
+    });
+  }
+  if (hasNext) {
+    std::memset(m_ruleMask, 0, static_cast<size_t>(b.iw) * static_cast<size_t>(b.ih));
+    b.SetAlphaFromMask(m_ruleMask, b.iw, b.ih);
+  }
+  SwapInNextSet(*this);
+  RenderFrame();
+  StepLoop::Finish();
+  return loop.Ended() ? 1 : 0;
+}
