@@ -120,7 +120,9 @@ TEST_F(FilterTest, AnOffCentreRectangleIsBlurredAndCopiedBackInTheSameRows) {
           if (changed.empty() || changed.back() != y) changed.push_back(y);
           EXPECT_TRUE(x >= c.rect.x && x < c.rect.x + c.rect.w) << x;
         }
-        if (x == 2 && y == 1) EXPECT_EQ(bgr[0], c.at21);
+        if (x == 2 && y == 1) {
+          EXPECT_EQ(bgr[0], c.at21);
+        }
       }
     }
     EXPECT_EQ(changed, c.changedRows);

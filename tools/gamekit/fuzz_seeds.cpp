@@ -6,6 +6,7 @@
 #include <map>
 
 #include "gamekit/assembler.h"
+#include "gamekit/effect_seeds.h"
 #include "gamekit/flags_writer.h"
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/options_writer.h"
@@ -208,6 +209,9 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
                                       {"cp932", Cat({0}, Text(plat::Utf8ToCp932("表\\x")))}};
        }},
       {"fuzz_scenario", Scenarios},
+      {"fuzz_tone_curves", ToneCurveSeeds},
+      {"fuzz_effect_command", EffectCommandSeeds},
+      {"fuzz_effect_pictures", EffectPictureSeeds},
       {"fuzz_voice_archive",
        [] {
          std::vector<uint32_t> offsets;
