@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamekit/assembler.h"
+#include "gamekit/effect_art.h"
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/options_writer.h"
 #include "gamekit/pack_writer.h"
@@ -26,6 +27,7 @@ constexpr int32_t kHeight = 600;
 constexpr int kWallpaper = 2;  // WINDWALLP of the sample options: the frame "WAKU20"
 constexpr uint32_t kVoiceRate = 44100;
 constexpr const char* kVoiceArchive = "v00.sud";
+constexpr int kHoldTenths = 8;  // the scenes between the effects stand this long (a click ends it)
 
 bool MakeFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0) return true;
@@ -102,10 +104,13 @@ std::vector<int16_t> VoiceSamples() {
   return out;
 }
 
-// The opening movie (make_demo writes it; a click skips it after its first second), then a few
-// commands: a room, the hill with one figure, the hill at dusk with all three figures;
-// then the message window opens with the speaker's name plate and her voice, three lines are
-// typed, and the page waits for the click with its icon.
+// The opening movie (make_demo writes it; a click skips it after its first second), then the
+// scenes: a room fades in, a crossfade to the hill by day, a figure comes in from the right and
+// steps to the centre, the ground shakes, the day turns sepia and a rule wipe brings the evening
+// (in sepia, then in the evening glow of the demo's tone-curve pack), a shooting star crosses the
+// night sky, and the three figures stand on the hill at dusk; then the message window opens with
+// the speaker's name plate and her voice, three lines are typed, and the page waits for the click
+// with its icon.
 std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::Arg;
   using gamekit::MessageItem;
@@ -115,7 +120,21 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
   b.Cmd(43, {Arg::S("BGROOM1"), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),
              Arg::W(10), Arg::W(0), Arg::Var(7)});
-  b.Cmd(47, {Arg::S("BGHILL1"), Arg::S("STAND_B"), Arg::W(10), Arg::W(0), Arg::Var(7)});
+  b.Cmd(43, {Arg::S("BGHILL1"), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),
+             Arg::W(10), Arg::W(0), Arg::Var(7)});
+  b.Cmd(209, {Arg::S("STAND_B"), Arg::W(102), Arg::W(5), Arg::W(8), Arg::W(0)});
+  b.Cmd(206, {Arg::S("STAND_B"), Arg::W(0), Arg::W(3), Arg::W(8), Arg::W(0)});
+  b.Cmd(175, {Arg::W(1), Arg::W(kHoldTenths), Arg::Var(8)});
+  b.Cmd(184, {Arg::W(0), Arg::W(10), Arg::W(40), Arg::W(800)});
+  b.Cmd(163, {Arg::S("/0:SEPIA")});
+  b.Cmd(175, {Arg::W(1), Arg::W(kHoldTenths), Arg::Var(8)});
+  b.Cmd(50, {Arg::S("BGHILL2"), Arg::S("RULE1"), Arg::W(15), Arg::W(0), Arg::W(24), Arg::W(32),
+             Arg::W(0)});
+  b.Cmd(175, {Arg::W(1), Arg::W(kHoldTenths), Arg::Var(8)});
+  b.Cmd(163, {Arg::S("/0:YUUBE")});
+  b.Cmd(175, {Arg::W(1), Arg::W(kHoldTenths), Arg::Var(8)});
+  b.Cmd(163, {Arg::S("/A:NULL")});
+  b.Cmd(229, {Arg::S("STARS"), Arg::W(gamekit::kStarFrames), Arg::W(8)});
   b.Cmd(52, {Arg::S("STAND_A"), Arg::S("STAND_B"), Arg::S("STAND_C"), Arg::S("BGHILL2"),
              Arg::W(2), Arg::W(1), Arg::W(3), Arg::W(10), Arg::W(0), Arg::Var(7)});
   b.Cmd(36, {Arg::W(0), Arg::W(24), Arg::W(400)});
@@ -174,6 +193,7 @@ bool WriteDemo(const std::string& folder) {
   }
   if (!gamekit::WriteStartupPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteScenePictures(folder, kWidth, kHeight) ||
+      !gamekit::WriteEffectPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return false;

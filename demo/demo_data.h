@@ -1,6 +1,6 @@
 // The demo data set: the system strings, the options file below <folder>/appdata, a short
-// scenario, the pictures the game starts with, the scene pictures and the message window's
-// pictures, and a voice archive with its list. make_demo writes it for ./run; the tests start
+// scenario, the pictures the game starts with, the scene and effect pictures and the message
+// window's pictures, and a voice archive with its list. make_demo writes it for ./run; the tests start
 // the game on it.
 #pragma once
 #include <string>

@@ -274,9 +274,9 @@ TEST_F(GameRunTest, TheDemoShowsItsPageWithNamePlateLinesAndClickIconAndSpeaksIt
   plat::ClearDirectoryCache();
   g_demo = DemoPage();
   At(300, &StartHearing);
-  At(12000, &LookAtThePage);
-  At(12350, &LookAtTheIconAgain);
-  CloseAt(13000);
+  At(21500, &LookAtThePage);  // after the movie, the scenes and their effects
+  At(21850, &LookAtTheIconAgain);
+  CloseAt(22500);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(g_demo.window_open, 1);
   EXPECT_EQ(g_demo.plate, 1) << "the speaker's name plate";
