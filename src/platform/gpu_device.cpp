@@ -44,7 +44,7 @@ std::unique_ptr<GpuDevice> GpuDevice::Create(int width, int height, GpuPresenter
   return device;
 }
 
-GpuDevice::~GpuDevice() = default;
+
 
 // New buffers of width x height, the back buffer opaque black; the old ones stay on failure.
 bool GpuDevice::AllocateBuffers(int width, int height) {

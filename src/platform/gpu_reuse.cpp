@@ -41,6 +41,10 @@ void GpuFlushAnyHeldDraws() {
   if (g_holding != nullptr) g_holding->FlushHeldDraws();
 }
 
+GpuDevice::~GpuDevice() {
+  if (g_holding == this) g_holding = nullptr;  // its held draws go with it
+}
+
 void GpuDevice::SetSceneReuse(bool on) {
   FlushHeldDraws();
   reuse_on_ = on;

@@ -129,6 +129,14 @@ TEST(GpuSceneReuse, ReadsSeeHeldDrawsAndTheBackBufferPointerEndsReuse) {
   dev->EndScene();
   EXPECT_EQ(dev->ScenesReused(), reused);
   EXPECT_EQ(dev->BackBufferBits()[0], 0x00);
+  // A device that goes in the middle of a held scene takes its draws with it: the texture that
+  // goes afterwards has no draws to carry out.
+  scene();
+  scene();
+  dev->BeginScene();
+  dev->DrawSprite(*bg, nullptr, 0, 0);
+  dev.reset();
+  bg.reset();
 }
 
 }  // namespace
