@@ -44,18 +44,18 @@ void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32
   steps = std::min(steps, kRuleLevels);
   const int64_t base = int64_t(step) * (kRuleLevels / steps);
   const int64_t top = base + width;  // first value above the window
-  for (size_t k = 0; k < count; ++k) {
-    const int64_t v = src[k];
-    uint8_t out;
+  // The alpha of each of the 256 rule values, then one look-up per byte.
+  uint8_t alpha[kRuleLevels];
+  for (int64_t v = 0; v < kRuleLevels; ++v) {
     if (v == 0 || v < base) {
-      out = 0;
+      alpha[v] = 0;
     } else if (v >= top) {
-      out = kHidden;
+      alpha[v] = kHidden;
     } else {
-      out = static_cast<uint8_t>((v - base) * 255 / width);
+      alpha[v] = static_cast<uint8_t>((v - base) * 255 / width);
     }
-    dst[k] = out;
   }
+  for (size_t k = 0; k < count; ++k) dst[k] = alpha[src[k]];
 }
 
 int GfxEngine::TransitionWipe(const char* bg, const char* rule, TransitionRecord& record,

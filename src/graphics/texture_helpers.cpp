@@ -32,6 +32,10 @@ class Locked {
   Locked(plat::GpuTexture* tex, int32_t w, int32_t h) : tex_(tex) {
     if (tex_ != nullptr && tex_->LockImage(w, h, &lr_) != plat::GpuStatus::Ok) tex_ = nullptr;
   }
+  // A rectangle: Row(y) is row y of the rectangle, and the unlock looks over its rows alone.
+  Locked(plat::GpuTexture* tex, const plat::GpuRect& rect) : tex_(tex) {
+    if (tex_ != nullptr && tex_->Lock(&rect, &lr_) != plat::GpuStatus::Ok) tex_ = nullptr;
+  }
   ~Locked() {
     if (tex_ != nullptr) tex_->Unlock();
   }
@@ -209,10 +213,10 @@ bool UpdateTextureFromBmp(TexturePtr* texture, SpriteBase* picture, plat::GpuDev
 void SetTextureAlphaFromMask(plat::GpuTexture* texture, const uint8_t* mask, int32_t width,
                              int32_t height) {
   if (texture == nullptr || mask == nullptr || width <= 0 || height <= 0) return;
-  Locked lock(texture);
-  if (!lock.ok()) return;
   const int32_t w = std::min(width, texture->Width());
   const int32_t h = std::min(height, texture->Height());
+  Locked lock(texture, plat::GpuRect{0, 0, w, h});
+  if (!lock.ok()) return;
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* m = mask + static_cast<size_t>(y) * width;
     uint32_t* row = lock.Row(y);
