@@ -70,19 +70,31 @@ bool StopsEarly(const StepLoop& loop) {
   return g_EffectSpeed == 0 || loop.Finishing() || IsSkipping();
 }
 
-// One step of a move, addition or removal: sound, the step's deadline, the frame, the wait.
+// The steps of a move, addition or removal: 2 x time steps (the time unscaled) of the pace of
+// the paced loops, each the sound's step, the deadline, the frame (the background on its way to
+// the scroll target, then draw(i, n)) and the wait; stopping early when effects are off, the
+// state says finish or the player skips.
 template <typename Draw>
-bool MoveStep(GfxEngine& gfx, StepLoop& loop, const TransitionSound& sound, int64_t i, int64_t n,
-              Point bgFrom, Draw draw) {
-  sound.Step(static_cast<int32_t>(i), static_cast<int32_t>(n));
-  StepLoop::Arm(PacedStepMs());
-  DrawStepFrame(gfx, GfxEngine::Tail::kTransition, [&] {
-    Sprite& bg = *gfx.m_sceneA.bg;
-    bg.SetPos(Toward(bgFrom.x, g_BgScrollX, i, n), Toward(bgFrom.y, g_BgScrollY, i, n));
-    bg.DrawIfVisible(g_Device);
-    draw();
-  });
-  return loop.Wait(0);
+void RunMoveSteps(GfxEngine& gfx, StepLoop& loop, int32_t time, Draw draw) {
+  TransitionSound sound;
+  sound.TakeOver();
+  Sprite& bg = *gfx.m_sceneA.bg;
+  const Point from{bg.x, bg.y};
+  const int64_t n = 2 * static_cast<int64_t>(time);
+  for (int64_t i = 0; i < n; ++i) {
+    if (StopsEarly(loop)) {
+      loop.Stop();
+      break;
+    }
+    sound.Step(static_cast<int32_t>(i), static_cast<int32_t>(n));
+    StepLoop::Arm(PacedStepMs());
+    DrawStepFrame(gfx, GfxEngine::Tail::kTransition, [&] {
+      bg.SetPos(Toward(from.x, g_BgScrollX, i, n), Toward(from.y, g_BgScrollY, i, n));
+      bg.DrawIfVisible(g_Device);
+      draw(i, n);
+    });
+    if (!loop.Wait(0)) break;
+  }
 }
 
 // New characters made into the next set take on-screen slots at the end of an operation.
@@ -194,36 +206,25 @@ bool Move(GfxEngine& gfx, const char* const names[3], const TransitionRecord& re
     m.from = PointOf(starts[c], *m.sprite);
     m.to = PointOf(ends[c], *m.sprite);
   }
-  TransitionSound sound;
-  sound.TakeOver();
-  const Point bgFrom{gfx.m_sceneA.bg->x, gfx.m_sceneA.bg->y};
-  const int64_t n = 2 * static_cast<int64_t>(record.time);
-  for (int64_t i = 0; i < n; ++i) {
-    if (StopsEarly(loop)) {
-      loop.Stop();
-      break;
-    }
-    const bool on = MoveStep(gfx, loop, sound, i, n, bgFrom, [&] {
-      auto draw = [&](OrderedSprite& s) {
-        const Mover* m = nullptr;
-        for (const Mover& mv : movers) {
-          if (mv.sprite == &s) m = &mv;
-        }
-        if (m == nullptr) {
-          s.Draw(g_Device, kSceneOpaque);
-          return;
-        }
-        s.SetPos(m->from.x + int32_t((int64_t(m->to.x) - m->from.x) * i / n),
-                 m->from.y + int32_t((int64_t(m->to.y) - m->from.y) * i / n));
-        s.Draw(g_Device, m->fade > 0 ? RampIn(i, n) : m->fade < 0 ? RampOut(i, n) : kSceneOpaque);
-      };
-      int32_t list[3];
-      const int count = gfx.ListVisibleCharsA(list);
-      for (int k = 0; k < count; ++k) draw(*gfx.m_sceneA.ch[list[k]]);
-      for (int k = 0; k < newcomers.count; ++k) draw(*gfx.m_sceneB.ch[newcomers.next[k]]);
-    });
-    if (!on) break;
-  }
+  RunMoveSteps(gfx, loop, record.time, [&](int64_t i, int64_t n) {
+    auto draw = [&](OrderedSprite& s) {
+      const Mover* m = nullptr;
+      for (const Mover& mv : movers) {
+        if (mv.sprite == &s) m = &mv;
+      }
+      if (m == nullptr) {
+        s.Draw(g_Device, kSceneOpaque);
+        return;
+      }
+      s.SetPos(m->from.x + int32_t((int64_t(m->to.x) - m->from.x) * i / n),
+               m->from.y + int32_t((int64_t(m->to.y) - m->from.y) * i / n));
+      s.Draw(g_Device, m->fade > 0 ? RampIn(i, n) : m->fade < 0 ? RampOut(i, n) : kSceneOpaque);
+    };
+    int32_t list[3];
+    const int count = gfx.ListVisibleCharsA(list);
+    for (int k = 0; k < count; ++k) draw(*gfx.m_sceneA.ch[list[k]]);
+    for (int k = 0; k < newcomers.count; ++k) draw(*gfx.m_sceneB.ch[newcomers.next[k]]);
+  });
   StepLoop::Finish();
   for (Mover& m : movers) {
     if (m.sprite == nullptr) continue;
@@ -340,24 +341,16 @@ int GfxEngine::ChangeCharacters(const char* name0, const char* name1, const char
     MakeNewcomer(*this, newcomers, k, FreeSlot(*this, newcomers), names[k], PlaceX(codes[k]),
                  k + 1);
   }
-  TransitionSound sound;
-  sound.TakeOver();
-  const Point bgFrom{m_sceneA.bg->x, m_sceneA.bg->y};
-  const int64_t n = 2 * static_cast<int64_t>(record.time);
-  for (int64_t i = 0; i < n; ++i) {
-    if (StopsEarly(loop)) break;
-    const bool on = MoveStep(*this, loop, sound, i, n, bgFrom, [&] {
-      int32_t list[3];
-      const int count = ListVisibleCharsA(list);
-      for (int k = 0; k < count; ++k) m_sceneA.ch[list[k]]->Draw(g_Device, kSceneOpaque);
-      for (int k = 0; k < newcomers.count; ++k) {
-        OrderedSprite& s = *m_sceneB.ch[newcomers.next[k]];
-        s.SetColor(fadeOf[k] != 0 ? RampIn(i, n) : kSceneOpaque);
-        s.DrawScaled(g_Device, static_cast<float>(i + 1), static_cast<float>(n));
-      }
-    });
-    if (!on) break;
-  }
+  RunMoveSteps(*this, loop, record.time, [&](int64_t i, int64_t n) {
+    int32_t list[3];
+    const int count = ListVisibleCharsA(list);
+    for (int k = 0; k < count; ++k) m_sceneA.ch[list[k]]->Draw(g_Device, kSceneOpaque);
+    for (int k = 0; k < newcomers.count; ++k) {
+      OrderedSprite& s = *m_sceneB.ch[newcomers.next[k]];
+      s.SetColor(fadeOf[k] != 0 ? RampIn(i, n) : kSceneOpaque);
+      s.DrawScaled(g_Device, static_cast<float>(i + 1), static_cast<float>(n));
+    }
+  });
   PlaceNewcomers(*this, newcomers);
   EndOfMove(*this);
   StepLoop::Finish();
@@ -379,25 +372,17 @@ int GfxEngine::RemoveCharacters(const char* name0, const char* name1, const char
       if (Named(names[c]) && std::strcmp(s.name, names[c]) == 0) leaving[list[k]] = fades[c];
     }
   }
-  TransitionSound sound;
-  sound.TakeOver();
-  const Point bgFrom{m_sceneA.bg->x, m_sceneA.bg->y};
-  const int64_t n = 2 * static_cast<int64_t>(record.time);
-  for (int64_t i = 0; i < n; ++i) {
-    if (StopsEarly(loop)) break;
-    const bool on = MoveStep(*this, loop, sound, i, n, bgFrom, [&] {
-      for (int k = 0; k < count; ++k) {
-        OrderedSprite& s = *m_sceneA.ch[list[k]];
-        if (leaving[list[k]] < 0) {
-          s.Draw(g_Device, kSceneOpaque);
-          continue;
-        }
-        s.SetColor(leaving[list[k]] != 0 ? RampOut(i, n) : kSceneOpaque);
-        s.DrawScaled(g_Device, static_cast<float>(n - 1 - i), static_cast<float>(n));
+  RunMoveSteps(*this, loop, record.time, [&](int64_t i, int64_t n) {
+    for (int k = 0; k < count; ++k) {
+      OrderedSprite& s = *m_sceneA.ch[list[k]];
+      if (leaving[list[k]] < 0) {
+        s.Draw(g_Device, kSceneOpaque);
+        continue;
       }
-    });
-    if (!on) break;
-  }
+      s.SetColor(leaving[list[k]] != 0 ? RampOut(i, n) : kSceneOpaque);
+      s.DrawScaled(g_Device, static_cast<float>(n - 1 - i), static_cast<float>(n));
+    }
+  });
   for (int k = 0; k < 3; ++k) {
     if (leaving[k] >= 0) m_sceneA.ch[k]->Clear();
   }

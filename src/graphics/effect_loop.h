@@ -46,6 +46,17 @@ class StepLoop {
   }
   // Paced loops: step i is late when the clock has passed t0 + i x len (t0 taken here).
   bool Late(int64_t i, uint32_t len) const;
+  // One step of a paced loop: kEnd when the loop ends (the finish value, input), kLate for a
+  // step whose time has passed (skipped without waiting), else kDraw after the step's wait.
+  enum class Paced { kDraw, kLate, kEnd };
+  Paced PacedStep(int64_t i, uint32_t len, uint32_t kind) {
+    if (Finishing()) {
+      Stop();
+      return Paced::kEnd;
+    }
+    if (Late(i, len)) return Paced::kLate;
+    return Step(len, kind) ? Paced::kDraw : Paced::kEnd;
+  }
   // The result of the last wait (1 when it ended early).
   int LastWait() const { return last_; }
   // Marks the loop ended (a caller's own stop condition) and returns false.

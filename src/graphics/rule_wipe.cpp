@@ -83,12 +83,9 @@ int GfxEngine::TransitionWipe(const char* bg, const char* rule, TransitionRecord
   const int64_t n = steps >= 1 ? 2 * static_cast<int64_t>(record.time) : 0;
   const uint32_t len = PacedStepMs();
   for (int64_t i = 0; i < n; ++i) {
-    if (loop.Finishing()) {
-      loop.Stop();
-      break;
-    }
-    if (loop.Late(i, len)) continue;
-    if (!loop.Step(len, record.waitKind)) break;
+    const StepLoop::Paced step = loop.PacedStep(i, len, record.waitKind);
+    if (step == StepLoop::Paced::kEnd) break;
+    if (step == StepLoop::Paced::kLate) continue;
     if (hasNext) {
       FillRuleAlpha(m_ruleMask, b.iw, b.ih, hasRule ? &ruleView : nullptr, width, steps,
                     static_cast<int32_t>(i * steps / n));

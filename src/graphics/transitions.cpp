@@ -13,6 +13,7 @@
 #include "graphics/transition_sound.h"
 #include "platform/clock.h"
 #include "save/options.h"
+#include "script/display_routines.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "script/transition_record.h"
@@ -34,14 +35,6 @@ Through Classify(const Sprite& next) {
   if (std::strcmp(leaf, "WHITE") == 0) return Through::kWhite;
   if (std::strcmp(leaf, "BLACK") == 0 || std::strncmp(leaf, "BASE", 4) == 0) return Through::kBlack;
   return Through::kPlain;
-}
-
-TransitionRecord ScreenRecord(int32_t time) {
-  TransitionRecord r;
-  r.w = g_ScreenWidth;
-  r.h = g_ScreenHeight;
-  r.time = time;
-  return r;
 }
 
 }  // namespace
@@ -135,12 +128,9 @@ int GfxEngine::ChangeScene(TransitionRecord& record) {
   const uint32_t len = PacedStepMs();
   const int64_t n = 2 * static_cast<int64_t>(record.time);
   for (int64_t i = 0; i < n; ++i) {
-    if (loop.Finishing()) {
-      loop.Stop();
-      break;
-    }
-    if (loop.Late(i, len)) continue;
-    if (!loop.Step(len, record.waitKind)) break;
+    const StepLoop::Paced step = loop.PacedStep(i, len, record.waitKind);
+    if (step == StepLoop::Paced::kEnd) break;
+    if (step == StepLoop::Paced::kLate) continue;
     DrawStepFrame(*this, Tail::kTransition, [&] {
       m_sceneB.bg->Draw(g_Device, kSceneOpaque);
       for (int k = 0; k < nextCount; ++k) m_sceneB.ch[next[k]]->Draw(g_Device, kSceneOpaque);
@@ -160,7 +150,7 @@ void GfxEngine::CrossfadeBackground(const char* name, int32_t time) {
   if (bg.filterKind != 0) ApplyImageFilter();
   if (time != 0) {
     BuildBackground(*this, *m_sceneB.bg, name);
-    TransitionRecord r = ScreenRecord(time);
+    TransitionRecord r = WholeScreenRecord(time);
     CrossfadeScene(r);
     return;
   }
@@ -208,7 +198,7 @@ void GfxEngine::ReapplyEffects(int crossfade) {
     CopyNameCut(m_charTone[&next - m_chars], sizeof(m_charTone[0]), m_workTone);
   }
   if (inPlace) return;
-  TransitionRecord r = ScreenRecord(kReapplyTime);
+  TransitionRecord r = WholeScreenRecord(kReapplyTime);
   CrossfadeScene(r);
 }
 

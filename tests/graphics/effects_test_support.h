@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/queue.h"
 #include "platform/window.h"
+#include "save/options.h"
 #include "shell/game_state.h"
 #include "sound/snd_device.h"
 #include "sound/sound_control.h"
@@ -127,6 +128,30 @@ class SoundRecorder final : public SoundBackend {
   }
   std::mutex m_;
   std::vector<Call> calls_;
+};
+
+// The recorder in place of the DirectSound channels while this lives: sound set up, the
+// DirectSound path, music on, music at -1000 and voice effects at -500 by a master of 100 %.
+struct RecordedSound {
+  SoundRecorder rec;
+  SoundBackend* saved = g_SoundBackend;
+  RecordedSound() {
+    g_SoundBackend = &rec;
+    g_SoundSetupDone = 1;
+    g_OptDsNoUse = 0;
+    g_DsState = 1;
+    g_OptBgm = 1;
+    g_ChannelVolume[0] = -1000;
+    g_ChannelVolume[1] = -500;
+    g_MasterVolume = 100;
+  }
+  ~RecordedSound() {
+    g_SoundBackend = saved;
+    g_BgmNo = 0;
+    g_BgmFade = g_VseFade = 0;
+    g_BgmFadeCtl = g_VseFadeCtl = FadeControl{};
+    g_BgmQueued = g_VseQueued = QueuedSound{};
+  }
 };
 
 class EffectTest : public ::testing::Test, public scenetest::SceneHarness {

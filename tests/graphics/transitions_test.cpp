@@ -169,16 +169,7 @@ TEST_F(TransitionsTest, ACharacterReplacedByAnotherPictureOfItselfKeepsTheShared
 }
 
 TEST_F(TransitionsTest, AClickOfTheWaitKindEndsTheCrossfadeSwappedWithItsSoundFinished) {
-  effecttest::SoundRecorder rec;
-  SoundBackend* saved = g_SoundBackend;
-  g_SoundBackend = &rec;
-  g_SoundSetupDone = 1;
-  g_OptDsNoUse = 0;
-  g_DsState = 1;
-  g_OptBgm = 1;
-  g_ChannelVolume[0] = -1000;
-  g_ChannelVolume[1] = -500;
-  g_MasterVolume = 100;
+  effecttest::RecordedSound sound;
   // Music fading out before a switch to music 9; the voice effect fading in.
   g_BgmNo = 4;
   g_BgmFade = Fade::kOutSwitch;
@@ -200,7 +191,7 @@ TEST_F(TransitionsTest, AClickOfTheWaitKindEndsTheCrossfadeSwappedWithItsSoundFi
   EXPECT_EQ(g_VseFade, 0);
   EXPECT_EQ(g_BgmQueued.no, 0);
   EXPECT_EQ(g_BgmNo, 9);
-  const auto calls = rec.Take();
+  const auto calls = sound.rec.Take();
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(calls[0].op + std::to_string(calls[0].channel) + " " + std::to_string(calls[0].value),
             "vol0 -3000");
@@ -209,8 +200,6 @@ TEST_F(TransitionsTest, AClickOfTheWaitKindEndsTheCrossfadeSwappedWithItsSoundFi
   EXPECT_EQ(calls.back().op + std::to_string(calls.back().channel) + " " +
                 std::to_string(calls.back().value),
             "vol1 -500");
-  g_SoundBackend = saved;
-  g_BgmNo = 0;
 }
 
 TEST_F(TransitionsTest, TheFinishStateEndsAStepLoopAtItsNextStep) {
@@ -336,28 +325,8 @@ TEST(ComposeOverlapTest, TheOverlapIsWrittenByCoordinatesAndKeepsWhatBothShowOpa
 
 class TransitionSoundTest : public effecttest::EffectTest {
  protected:
-  void SetUp() override {
-    EffectTest::SetUp();
-    saved_ = g_SoundBackend;
-    g_SoundBackend = &rec_;
-    g_SoundSetupDone = 1;
-    g_OptDsNoUse = 0;
-    g_DsState = 1;
-    g_OptBgm = 1;
-    g_ChannelVolume[0] = -1000;
-    g_MasterVolume = 100;
-    g_BgmNo = 0;
-    g_BgmQueued = QueuedSound{};
-  }
-  void TearDown() override {
-    g_SoundBackend = saved_;
-    g_BgmFade = 0;
-    g_BgmFadeCtl = FadeControl{};
-    g_BgmNo = 0;
-    EffectTest::TearDown();
-  }
-  effecttest::SoundRecorder rec_;
-  SoundBackend* saved_ = nullptr;
+  effecttest::RecordedSound sound_;
+  effecttest::SoundRecorder& rec_ = sound_.rec;
 };
 
 TEST_F(TransitionSoundTest, TakingAFadeOverNegatesItAndReportsTheVolumeReached) {
