@@ -307,12 +307,18 @@ TEST_F(ScenePicturesTest, EffectsEndInTheirFinalState) {
 }
 
 TEST(HalveBmpColoursTest, HalvesOnlyInsideThePictureAndItsPalette) {
-  // 24-bit 3 x 3: 27 pixel bytes, three blocks of 8 and a tail of 3 that stays.
+  // 24-bit 3 x 3: 27 pixel bytes, three blocks of 8 and a tail of 3 that stays; 7 x 1: 21
+  // bytes, two blocks and a tail of 5.
+  for (int32_t w : {3, 7}) {
+    SCOPED_TRACE(w);
+    const int32_t h = w == 3 ? 3 : 1;
+    std::vector<uint8_t> bytes = gamekit::ColourBmp(gamekit::SolidImage(w, h, 0xFFFFFF));
+    const size_t blocks = size_t(w) * h * 3 / 8 * 8;
+    HalveBmpColours(bytes.data(), bytes.size());
+    for (size_t i = 54; i < 54 + blocks; ++i) EXPECT_EQ(bytes[i], 0x7F) << i;
+    for (size_t i = 54 + blocks; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0xFF) << i;
+  }
   gamekit::Image image = gamekit::SolidImage(3, 3, 0xFFFFFF);
-  std::vector<uint8_t> bmp = gamekit::ColourBmp(image);
-  HalveBmpColours(bmp.data(), bmp.size());
-  for (size_t i = 54; i < 54 + 24; ++i) EXPECT_EQ(bmp[i], 0x7F) << i;
-  for (size_t i = 54 + 24; i < bmp.size(); ++i) EXPECT_EQ(bmp[i], 0xFF) << i;
 
   // 8-bit: the palette's colours halved, the pixel bytes and the reserved bytes kept.
   std::vector<uint8_t> mask = gamekit::MaskBmp(gamekit::SolidImage(4, 2, 0, true));
