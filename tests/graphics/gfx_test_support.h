@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "gamekit/picture_writer.h"
 #include "graphics/gfx_engine.h"
@@ -15,11 +17,25 @@
 
 namespace gfxtest {
 
-// A fresh folder below the system's temporary folder, made the current folder.
+// The folders MakeGameFolder made in this process, removed when it exits.
+inline std::vector<std::string>& MadeFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+inline void RemoveMadeFolders() {
+  std::error_code ignored;
+  for (const std::string& f : MadeFolders()) std::filesystem::remove_all(f, ignored);
+  MadeFolders().clear();
+}
+
+// A fresh folder below the system's temporary folder, made the current folder; it goes at exit.
 inline std::string MakeGameFolder() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "gfxtestXXXXXX").string();
   char* made = mkdtemp(tmpl.data());
   if (made == nullptr) return "";
+  if (MadeFolders().empty()) std::atexit(RemoveMadeFolders);
+  MadeFolders().push_back(made);
   plat::SetCurrentFolder(made);
   return made;
 }

@@ -102,7 +102,9 @@ TEST_F(MessageWindowTest, TheLineIsRevealedOrDrawnPerCharacterByModeSpeedReadSta
       case kFramePerChar: EXPECT_EQ(frames, 3u); break;
       case kNoFrames: EXPECT_EQ(frames, 0u); break;
     }
-    if (c.want == kFramePerChar) EXPECT_GE(plat::NowMs() - t0, 30u) << "a deadline per character";
+    if (c.want == kFramePerChar) {
+      EXPECT_GE(plat::NowMs() - t0, 30u) << "a deadline per character";
+    }
     EXPECT_EQ(g_PendingTextSpeed, c.want_pending);
     if (c.want_pending != -1) {
       EXPECT_EQ(g_TextSpeed, 0);
