@@ -69,6 +69,15 @@ void RemoveStaleTemps(const std::string& folder, const std::string& leaf) {
   }
 }
 
+constexpr int kTempAttempts = 16;
+
+// Whether path still names the file open as fd.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open_st, named_st;
+  return fstat(fd, &open_st) == 0 && lstat(path.c_str(), &named_st) == 0 && open_st.st_dev == named_st.st_dev &&
+         open_st.st_ino == named_st.st_ino;
+}
+
 FileError SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return FromErrno(errno);
@@ -107,17 +116,27 @@ FileError AtomicWriter::Begin(const char* game_path, PathOrigin origin) {
   folder_ = FolderOf(target_);
   const std::string leaf = target_.substr(target_.find_last_of('/') + 1);
   RemoveStaleTemps(folder_, leaf);
-  temp_ = (folder_ == "/" ? "" : folder_) + "/" + TempPrefix(leaf) + "XXXXXX";
-  fd_ = mkostemp(temp_.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    const int err = errno;
+  // The temporary is ours once it is locked and still has its name: until the lock is taken, the
+  // clean-up of a replace of the same target running beside this one (here or in another process)
+  // sees an unlocked temporary and may lock and remove it. Then this one starts again. Where the
+  // file system has no locks, nobody's clean-up can lock anything and the first temporary stays.
+  for (int attempt = 1;; ++attempt) {
+    temp_ = (folder_ == "/" ? "" : folder_) + "/" + TempPrefix(leaf) + "XXXXXX";
+    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+    int err = errno;
+    if (fd_ >= 0) {
+      const bool locked = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+      if (locked ? StillNamed(fd_, temp_) : errno != EWOULDBLOCK) break;
+      ::close(fd_);  // removed, or being removed by the clean-up that has it
+      fd_ = -1;
+      err = EWOULDBLOCK;
+      if (attempt < kTempAttempts) continue;
+    }
     target_.clear();
     temp_.clear();
     folder_.clear();
     return FromErrno(err);
   }
-  // Ours until it is renamed or removed: another Begin of this target leaves it alone.
-  flock(fd_, LOCK_EX | LOCK_NB);
   fchmod(fd_, 0644);  // mkostemp makes 0600; the game's files are ordinary files
   failed_ = FileError::kNone;
   return FileError::kNone;

@@ -5,10 +5,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plat {
@@ -194,6 +196,29 @@ TEST_F(FilesTest, StaleTemporariesOfTheTargetAreRemovedBeforeAReplace) {
   EXPECT_EQ(Get("SAVE/f_data.flg"), "busy");
   std::sort(want.begin(), want.end());
   EXPECT_EQ(List("SAVE"), want);
+}
+
+TEST_F(FilesTest, ReplacesOfOneFileAtTheSameTimeAllSucceedAndLeaveOneWholeVersion) {
+  // Each replace first removes the temporaries nobody holds; another replace's temporary is
+  // unlocked for a moment after it is made.
+  Put("SAVE/f_data.flg", "old");
+  constexpr int kThreads = 4, kEach = 100;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failed] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string data = std::string(64, static_cast<char>('a' + t)) + std::to_string(i);
+        if (ReplaceFile("SAVE\\F_DATA.FLG", data.data(), data.size()) != FileError::kNone) ++failed;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(List("SAVE"), std::vector<std::string>{"f_data.flg"});
+  const std::string last = Get("SAVE/f_data.flg");
+  ASSERT_GT(last.size(), 64u);
+  EXPECT_EQ(last.substr(0, 64), std::string(64, last[0])) << last;
 }
 
 TEST_F(FilesTest, AtomicWriterCommitsOrLeavesNothing) {
