@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "save/options.h"
+#include "shell/input_state.h"
 #include "shell/menu_strings.h"
 
 GfxEngine* g_Gfx = nullptr;
@@ -113,6 +114,8 @@ void GfxEngine::RecreateDevice() {
 }
 
 int GfxEngine::ResetDevice(int mode) {
+  // No click is taken while the device is rebuilt; a reset inside a click leaves it held.
+  const InputBlockedScope blocked;
   // The start-up part: the device-dependent objects of the engine. The game area is always the
   // back buffer, unscaled, so the letterbox offsets stay 0 and no border pictures are needed:
   // the present puts black around the game area.

@@ -10,6 +10,8 @@ namespace {
 
 struct MenuState {
   std::vector<Menu> menus;
+  // Keys whose key-down an accelerator took: their next key-up is dropped too.
+  bool accelerated[256] = {};
   bool has_bar = false;
   bool strip_visible = true;
   uint32_t revision = 0;
@@ -267,7 +269,16 @@ void CloseMenu() {
   SendMessage(kMainWindow, msg::kExitMenuLoop, 0, 0);
 }
 
+bool DropAcceleratedKeyUp(const Message& m) {
+  if (m.window != kMainWindow || (m.id != msg::kKeyUp && m.id != msg::kSysKeyUp)) return false;
+  bool& taken = State().accelerated[m.wparam & 0xFF];
+  if (!taken) return false;
+  taken = false;
+  return true;
+}
+
 bool TranslateAccelerator(const Message& m, const Accelerator* table, int count) {
+  if (DropAcceleratedKeyUp(m)) return true;
   if (m.window != kMainWindow || !table) return false;
   if (m.id != msg::kKeyDown && m.id != msg::kSysKeyDown) return false;
   uint8_t held = 0;
@@ -281,6 +292,7 @@ bool TranslateAccelerator(const Message& m, const Accelerator* table, int count)
     // Ctrl and Alt must match exactly; Shift only when the entry asks for it.
     if ((held & (kAccelCtrl | kAccelAlt)) != (need & (kAccelCtrl | kAccelAlt))) continue;
     if ((need & kAccelShift) && !(held & kAccelShift)) continue;
+    State().accelerated[m.wparam & 0xFF] = true;
     SendMessage(kMainWindow, msg::kCommand, (a.command & 0xFFFF) | (1u << 16), 0);
     return true;
   }

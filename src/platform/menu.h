@@ -89,8 +89,13 @@ struct Accelerator {
 
 // For a key-down (or system key-down) message of the main window that matches an entry whose
 // modifiers are held (from the async key state), sends kCommand (command | 1 << 16) to the
-// window's procedure and returns true. Anything else: false.
+// window's procedure and returns true. The key-up of a key whose key-down it took is taken too
+// (true), whichever modifier was released first, so the window never sees half of a shortcut.
+// Anything else: false.
 bool TranslateAccelerator(const Message& m, const Accelerator* table, int count);
+// True (and forgotten) for the first key-up of a key whose key-down an accelerator took: a
+// nested message pump, which translates no accelerators, drops it as well (DispatchMessage).
+bool DropAcceleratedKeyUp(const Message& m);
 
 void ResetMenus();  // tests and re-initialisation
 

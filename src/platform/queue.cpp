@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/internal.h"
+#include "platform/menu.h"
 #include "platform/queue_internal.h"
 #include "platform/sync.h"
 
@@ -186,6 +187,7 @@ bool PeekMessage(Message* out, uint32_t first, uint32_t last, bool remove) {
 
 intptr_t DispatchMessage(const Message& m) {
   if (m.window == 0) return 0;  // thread messages have no procedure
+  if (DropAcceleratedKeyUp(m)) return 0;
   return SendMessage(m.window, m.id, m.wparam, m.lparam);
 }
 

@@ -14,6 +14,7 @@
 #include "script/scene_layers.h"
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
+#include "shell/input_state.h"
 #include "shell/startup_pending.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "shell/input_state.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/waits.h"

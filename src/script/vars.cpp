@@ -8,7 +8,6 @@ int32_t g_LastRandom4 = 0;
 uint8_t g_ReturnTarget = 0;
 int32_t g_ReplayScene = 0;
 
-__attribute__((weak)) int32_t g_InputValue = 0;
 __attribute__((weak)) char g_GalleryPicName[kGalleryNameSize] = {};
 
 uint32_t VisitCount(uint32_t id) {

@@ -23,7 +23,8 @@ uint32_t VisitCount(uint32_t id);
 void CountVisit(uint32_t id);
 void ClearVisitCounters();
 
+// 1 after a handled release or Esc (the mouse and key routing, shell/input_state.cpp).
+extern int32_t g_InputValue;
 // State read by the getters whose owners are not in the tree yet. vars.cpp holds weak stand-ins
-// (0, empty); the owner's definition replaces them, and the owner deletes the stand-in then.
-extern int32_t g_InputValue;    // 1 after a handled release or Esc (mouse and keyboard input)
+// (empty); the owner's definition replaces them, and the owner deletes the stand-in then.
 extern char g_GalleryPicName[kGalleryNameSize];  // the current gallery picture (extras commands)

@@ -21,6 +21,7 @@
 #include "script/script_state.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
+#include "shell/input_state.h"
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
@@ -106,6 +107,7 @@ int InitGame() {
   g_SkipKeyHeld = 0;
   ZeroMem(g_SpeakerState, sizeof(g_SpeakerState));
   for (int32_t& word : g_MsgFrameBackup) word = -1;
+  ResetWakuButtons();
   g_MenuBarEnabled = 1;
   g_ReturnTarget = 0;
   g_TextSpeed = 1;

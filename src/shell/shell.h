@@ -16,6 +16,13 @@
 //   game_state.h       GameMode, WaitReason, g_GameMode, g_WaitReason, g_Busy and the shell's hook table
 //   wait_timer.h       SetWaitTimer, OnTimer, StartIdleTimer
 //   waits.h            WaitTime, PumpMessages, PollClick
+//   mouse_input.h      the mouse handlers (mouse_press, mouse_release, mouse_cancel, mouse_move)
+//   key_input.h        the key handlers and PostClick (key_down, key_up)
+//   input_state.h      the routing's state, the button layouts, the point check and its guards
+//   input_links.h      g_InputLinks: the screens' handlers the routing calls
+//   read_mode_buttons.h  how each mouse button stops or asks to stop skip and auto mode
+//   message_window_click.h  the message window's buttons under the pointer and the advance
+//   screen_clicks.h    the results of the save/load, settings, extras and music room clicks
 //   menu_resources.h   menu resource 300, its trimming, accelerator table 100
 //   menu_strings.h     ReadMenuStrings and the globals of the system strings file
 //   pack_decoder.h     PackDecoder: run-length, stored and LZSS data behind a size word

@@ -12,6 +12,7 @@
 #include "shell/menu_strings.h"
 #include "shell/sound_calls.h"
 #include "shell/startup.h"
+#include "shell/key_input.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"

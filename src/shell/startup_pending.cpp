@@ -85,7 +85,6 @@ PENDING void ToggleFullScreen() {
   plat::MoveMainWindow(g_WindowX, g_WindowY);
   if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(true);
 }
-PENDING void PostClick() { Waiting("PostClick"); }
 // Until the menu commands land, the bar's enabled state goes to the menu model directly.
 PENDING void EnableMenuBar(int on) {
   for (int i = 0; i < plat::MenuBarCount(); ++i) plat::EnableMenu(i, on != 0);
@@ -93,16 +92,15 @@ PENDING void EnableMenuBar(int on) {
   g_MenuBarEnabled = on;
 }
 PENDING void RemoveMenuBar() { plat::RemoveMenuBar(); }
-PENDING void OnKeyDown(uint32_t, uint32_t, uint32_t) { Waiting("OnKeyDown"); }
-PENDING void OnKeyUp(uint32_t, uint32_t, uint32_t) { Waiting("OnKeyUp"); }
-PENDING void OnMouseMove(uintptr_t, int, int) { Waiting("OnMouseMove"); }
-PENDING void OnLButtonDown(uintptr_t, int, int) { Waiting("OnLButtonDown"); }
-PENDING void OnLButtonUp(uintptr_t, int, int) { Waiting("OnLButtonUp"); }
-PENDING void OnLButtonDblClk(uintptr_t, int, int) { Waiting("OnLButtonDblClk"); }
-PENDING void OnRButtonDown(uintptr_t, int, int) { Waiting("OnRButtonDown"); }
-PENDING void OnRButtonUp(uintptr_t, int, int) { Waiting("OnRButtonUp"); }
-PENDING void OnMButtonUp(uintptr_t, int, int) { Waiting("OnMButtonUp"); }
-PENDING void OnMouseWheel(int, int, int, int) { Waiting("OnMouseWheel"); }
+PENDING void HideWindowCmd() { Waiting("HideWindowCmd"); }
+PENDING void AutoModeCmd() { Waiting("AutoModeCmd"); }
+PENDING void SkipModeCmd() { Waiting("SkipModeCmd"); }
+PENDING void OpenHelp() { Waiting("OpenHelp"); }
+PENDING void OpenConfigPage1() { Waiting("OpenConfigPage1"); }
+PENDING void OpenSaveScreen() { Waiting("OpenSaveScreen"); }
+PENDING void OpenLoadScreen() { Waiting("OpenLoadScreen"); }
+PENDING void QuickSave() { Waiting("QuickSave"); }
+PENDING void HoverWakuBar(int, int) {}
 PENDING bool FocusEditExists() { return false; }
 PENDING void EditBoxOnChar(uint8_t) { Waiting("EditBoxOnChar"); }
 PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
@@ -113,14 +111,16 @@ PENDING void CloseSaveFile() { Waiting("CloseSaveFile"); }
 
 PENDING int32_t g_MenuBarEnabled = 1;
 PENDING int32_t g_MenuItemMask = 0;
-PENDING uint8_t g_SuppressCount = 0;
-PENDING uint8_t g_ActivationClick = 0;
-PENDING int32_t g_HoverBarState = 0;
-PENDING int32_t g_SavedCursor = 0;
-PENDING uint8_t g_CursorHidden = 0;
+PENDING uint8_t g_CommandRunning = 0;
 PENDING uint8_t g_Loading = 0;
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;
 PENDING int32_t g_WakuBarOffsetY = 0;
 PENDING int32_t g_ExtraMode = 0;
-PENDING int32_t g_WakuButton[kWakuButtonLayouts][kWakuButtonWords] = {};
+PENDING int32_t g_SaveFileKind = 0;
+PENDING uint8_t g_IgnoreNextRelease = 0;
+PENDING uint8_t g_ChoiceEnabled[kChoiceSlots] = {};
+PENDING int32_t g_SavedReadMode = 99;
+PENDING int32_t g_ListKind = 0;
+PENDING uint32_t g_MenuVarIndex = 0;
+PENDING uint8_t g_BacklogBusy = 0;

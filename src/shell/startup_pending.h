@@ -19,26 +19,28 @@
 // | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
 // | ConfigPage2Open, ConfigPage1ApplyForQuit  | settings screens              | false; nothing            |
 // | DeleteOpenScreens, DeleteLateScreens      | screens, battle panels        | nothing                   |
-// | OnCommand, ToggleFullScreen, PostClick    | menu bar and commands         | 0; the window only; nothing|
+// | OnCommand, ToggleFullScreen               | menu bar and commands         | 0; the window only        |
 // | EnableMenuBar, RemoveMenuBar              | menu bar and commands         | plat menu calls (below)   |
-// | OnKeyDown, OnKeyUp                        | keyboard input                | nothing                   |
-// | OnMouseMove ... OnMouseWheel              | mouse input routing           | nothing                   |
+// | HideWindowCmd, AutoModeCmd, SkipModeCmd,  | menu bar and commands         | nothing                   |
+// | OpenHelp, OpenConfigPage1                 |                               |                           |
+// | OpenSaveScreen, OpenLoadScreen, QuickSave | save and load flow            | nothing                   |
+// | HoverWakuBar                              | message-window button bar     | nothing (no bar)          |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
 // | CloseSaveFile                             | save file                     | nothing                   |
 //
 // State kept here until its owner defines it (the same names and types):
-//   g_MenuBarEnabled, g_MenuItemMask (menu commands); g_SuppressCount,
-//   g_ActivationClick, g_HoverBarState, g_SavedCursor, g_CursorHidden (mouse input); g_Loading
-//   (save and load flow); g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer
-//   buttons); g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while
-//   a scene of the extras is replayed); g_WakuButton (screen commands 121 to 130: the ten button
-//   layouts of six words, g_WakuButton[k - 1] set by command 120 + k).
+//   g_MenuBarEnabled, g_MenuItemMask, g_CommandRunning (menu commands); g_Loading (save and
+//   load flow); g_SaveFileKind (save file: 0 none open);
+//   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
+//   g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer buttons);
+//   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
+//   the extras is replayed); g_ChoiceEnabled, g_SavedReadMode (choices); g_ListKind,
+//   g_MenuVarIndex (extras: the list shown, the script variable of its page); g_BacklogBusy
+//   (backlog screen).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
 // initialisation until then): every screen pointer 0; the save title; the layouts of script
-// commands 121 to 138 in their operand order (121 all 0; 122 653, 460, 38, 40; 123 696, 460, 38,
-// 40; 124 739, 460, 38, 40; 125 653, 505, 124, 40; 126 653, 550, 124, 40; 127 to 130 all 0; 131
-// 8, 192, 784, 32, 64, 3, 24, 900; 133 two empty names, then 0, 4, 16, 20, 320, 60, 100; 134 14,
+// commands 131 to 138 in their operand order (131 8, 192, 784, 32, 64, 3, 24, 900; 133 two empty names, then 0, 4, 16, 20, 320, 60, 100; 134 14,
 // 432, 32, 320, 40, 40, 0, 24, 800, 8, 8; 135 96, 64, 210, 90, 160, 112; 136 480, 512, 72, 72;
 // 137 320, 512, 72, 72; 138 600, 544, 120, 40; the rest 0); the script values of commands 34 and
 // 75 (1); the slot save file name "SAVE\SaveData.SAV".
@@ -88,19 +90,18 @@ void DeleteLateScreens();
 // ---- Menu commands and input --------------------------------------------------------------------
 intptr_t OnCommand(uintptr_t wparam, intptr_t lparam);
 void ToggleFullScreen();
-void PostClick();
 void EnableMenuBar(int on);
 void RemoveMenuBar();
-void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t key_data_high);
-void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t key_data_high);
-void OnMouseMove(uintptr_t keys, int x, int y);
-void OnLButtonDown(uintptr_t keys, int x, int y);
-void OnLButtonUp(uintptr_t keys, int x, int y);
-void OnLButtonDblClk(uintptr_t keys, int x, int y);
-void OnRButtonDown(uintptr_t keys, int x, int y);
-void OnRButtonUp(uintptr_t keys, int x, int y);
-void OnMButtonUp(uintptr_t keys, int x, int y);
-void OnMouseWheel(int keys, int delta, int x, int y);
+void HideWindowCmd();
+void AutoModeCmd();
+void SkipModeCmd();
+void OpenHelp();
+void OpenConfigPage1();
+void OpenSaveScreen();
+void OpenLoadScreen();
+void QuickSave();
+// The bar highlights the button under the pointer.
+void HoverWakuBar(int x, int y);
 bool FocusEditExists();
 void EditBoxOnChar(uint8_t c);
 void EditBoxOnImeResult();
@@ -113,19 +114,17 @@ void CloseSaveFile();
 // ---- State of other subsystems ------------------------------------------------------------------
 extern int32_t g_MenuBarEnabled;
 extern int32_t g_MenuItemMask;
-extern uint8_t g_SuppressCount;
-extern uint8_t g_ActivationClick;
-extern int32_t g_HoverBarState;
-// The cursor kept while the pointer is hidden (kArrowCursor, or 0 for none) and whether the
-// automatic hiding over the picture has hidden it (shared with the interpreter and MsgBox).
-constexpr int32_t kArrowCursor = 1;
-extern int32_t g_SavedCursor;
-extern uint8_t g_CursorHidden;
+extern uint8_t g_CommandRunning;
 extern uint8_t g_Loading;
 extern uint8_t g_ScriptQuitWait;
 extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar slides
 extern uint8_t g_CgViewerResult;
 extern int32_t g_ExtraMode;
-constexpr int kWakuButtonLayouts = 10;
-constexpr int kWakuButtonWords = 6;
-extern int32_t g_WakuButton[kWakuButtonLayouts][kWakuButtonWords];
+extern int32_t g_SaveFileKind;
+extern uint8_t g_IgnoreNextRelease;
+constexpr int kChoiceSlots = 10;
+extern uint8_t g_ChoiceEnabled[kChoiceSlots];
+extern int32_t g_SavedReadMode;
+extern int32_t g_ListKind;
+extern uint32_t g_MenuVarIndex;
+extern uint8_t g_BacklogBusy;

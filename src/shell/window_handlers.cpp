@@ -11,6 +11,7 @@
 #include "shell/game_state.h"
 #include "shell/sound_calls.h"
 #include "shell/startup.h"
+#include "shell/input_state.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"

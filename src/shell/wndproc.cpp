@@ -6,6 +6,9 @@
 #include "shell/game_state.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
+#include "shell/input_state.h"
+#include "shell/key_input.h"
+#include "shell/mouse_input.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/window_handlers.h"
@@ -72,6 +75,7 @@ void ResetWindowState() {
   g_ImeKeyGuard = 0;
   g_PaintDepth = 0;
   ResetWindowHandlerState();
+  ResetInputRouting();
 }
 
 intptr_t WndProc(plat::WindowHandle window, uint32_t id, uintptr_t wparam, intptr_t lparam) {

@@ -11,6 +11,7 @@
 #include "script/message_state.h"
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
+#include "shell/input_state.h"
 #include "shell/startup_pending.h"
 #include "text/msg_layer.h"
 #include "text/text_planes.h"

@@ -125,7 +125,7 @@ TEST_F(MenuTest, AcceleratorsMatchKeyAndModifiersExactly) {
       {true, false, plat::msg::kKeyDown, plat::kVkF5, 0},
       {false, true, plat::msg::kSysKeyDown, plat::kVkReturn, 32813},
       {false, false, plat::msg::kKeyDown, plat::kVkReturn, 0},
-      {false, false, plat::msg::kKeyUp, plat::kVkF5, 0},
+      {false, false, plat::msg::kKeyUp, plat::kVkF12, 0},
   };
   for (const Case& c : cases) {
     plat::ClearKeyState();
@@ -139,6 +139,7 @@ TEST_F(MenuTest, AcceleratorsMatchKeyAndModifiersExactly) {
     m.lparam = c.alt ? (1 << 29) | 1 : 1;
     bool done = plat::TranslateAccelerator(m, table, 3);
     EXPECT_EQ(done, c.want != 0) << "vk " << c.vk << " ctrl " << c.ctrl << " alt " << c.alt;
+    plat::ResetMenus();  // no key-up of this row waits to be taken
     if (c.want) {
       ASSERT_EQ(g_seen.size(), 1u);
       EXPECT_EQ(g_seen[0].id, plat::msg::kCommand);
@@ -146,6 +147,44 @@ TEST_F(MenuTest, AcceleratorsMatchKeyAndModifiersExactly) {
       EXPECT_EQ(plat::HighWord(g_seen[0].wparam), 1u);
     }
   }
+}
+
+// The key-up of a key whose key-down became a command is taken once, in the loop's translation
+// or in a nested pump's dispatch, with or without the modifier; other key-ups go through.
+TEST_F(MenuTest, TheKeyUpOfAnAcceleratedKeyIsTakenOnceWhicheverWayItComes) {
+  const plat::Accelerator table[] = {{plat::kVkReturn, plat::kAccelAlt, 32813}};
+  auto key = [](uint32_t id, int vk, bool alt) {
+    plat::Message m;
+    m.window = plat::kMainWindow;
+    m.id = id;
+    m.wparam = static_cast<uintptr_t>(vk);
+    m.lparam = alt ? (1 << 29) | 1 : 1;
+    return m;
+  };
+  struct Case {
+    bool alt_held_at_release;  // Enter let go before Alt (a system key-up) or after it
+    bool nested;               // the key-up reaches a pump without translation
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{false, true}}) {
+    plat::SetKeyDown(plat::kVkMenu, true);
+    g_seen.clear();
+    ASSERT_TRUE(plat::TranslateAccelerator(key(plat::msg::kSysKeyDown, plat::kVkReturn, true), table, 1));
+    plat::SetKeyDown(plat::kVkMenu, c.alt_held_at_release);
+    const plat::Message up = key(c.alt_held_at_release ? plat::msg::kSysKeyUp : plat::msg::kKeyUp,
+                                 plat::kVkReturn, c.alt_held_at_release);
+    if (c.nested) {
+      EXPECT_EQ(plat::DispatchMessage(up), 0);
+    } else {
+      EXPECT_TRUE(plat::TranslateAccelerator(up, table, 1));
+    }
+    ASSERT_EQ(g_seen.size(), 1u) << "the command only";
+    EXPECT_EQ(g_seen[0].id, plat::msg::kCommand);
+    // The next release of the key is an ordinary one again.
+    EXPECT_FALSE(plat::TranslateAccelerator(key(plat::msg::kKeyUp, plat::kVkReturn, false), table, 1));
+    plat::DispatchMessage(key(plat::msg::kKeyUp, plat::kVkReturn, false));
+    EXPECT_EQ(g_seen.size(), 2u);
+  }
+  plat::ClearKeyState();
 }
 
 }  // namespace

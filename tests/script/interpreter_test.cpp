@@ -6,6 +6,7 @@
 #include "script/cmd_frame.h"
 #include "script_fixture.h"
 #include "shell/startup.h"
+#include "shell/input_state.h"
 #include "shell/startup_pending.h"
 
 using gamekit::Arg;

@@ -33,6 +33,7 @@
 #include "script_fixture.h"
 #include "shell/menu_strings.h"
 #include "shell/startup.h"
+#include "shell/input_state.h"
 #include "shell/startup_pending.h"
 #include "shell/wndproc.h"
 #include "sound/dir_vsnd.h"

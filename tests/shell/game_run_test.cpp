@@ -34,6 +34,7 @@
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
+#include "shell/input_links.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
 #include "shell/wndproc.h"
@@ -119,6 +120,69 @@ std::vector<Hook> Hooks() {
       HOOK(g_FrameLinks, msg_plate_drawn, true),
       HOOK(g_FrameLinks, show_speaker_name, true),
       HOOK(g_FrameLinks, next_click_frame, true),
+      HOOK(g_InputLinks, save_load_click, false),  // the save and load screens
+      HOOK(g_InputLinks, save_load_double_click, false),
+      HOOK(g_InputLinks, save_load_hover, false),
+      HOOK(g_InputLinks, save_load_key, false),
+      HOOK(g_InputLinks, save_load_delete, false),
+      HOOK(g_InputLinks, save_load_reopen, false),
+      HOOK(g_InputLinks, save_load_opened_by_script, false),
+      HOOK(g_InputLinks, close_load_screen, false),  // the save and load flow
+      HOOK(g_InputLinks, close_save_screen, false),
+      HOOK(g_InputLinks, save_load_clear_pending_slot, false),  // the save and load screens
+      HOOK(g_InputLinks, save_load_commit_named_save, false),
+      HOOK(g_InputLinks, check_save_file, false),  // the save file
+      HOOK(g_InputLinks, music_room_click, false),  // the extras menus
+      HOOK(g_InputLinks, music_room_hover, false),
+      HOOK(g_InputLinks, music_room_restore_setting, false),
+      HOOK(g_InputLinks, music_room_open, false),
+      HOOK(g_InputLinks, list_click, false),
+      HOOK(g_InputLinks, list_hover, false),
+      HOOK(g_InputLinks, list_page_index, false),
+      HOOK(g_InputLinks, list_change_page, false),
+      HOOK(g_InputLinks, picture_menu_click, false),  // the picture menu
+      HOOK(g_InputLinks, picture_menu_begin_drag, false),
+      HOOK(g_InputLinks, picture_menu_hover, false),
+      HOOK(g_InputLinks, picture_menu_item_enabled, false),
+      HOOK(g_InputLinks, choice_click, false),  // the choice panel
+      HOOK(g_InputLinks, choice_hover, false),
+      HOOK(g_InputLinks, choice_make_active, false),
+      HOOK(g_InputLinks, choice_close, false),
+      HOOK(g_InputLinks, text_entry_press, false),  // the text-entry dialog
+      HOOK(g_InputLinks, text_entry_release, false),
+      HOOK(g_InputLinks, text_entry_hover, false),
+      HOOK(g_InputLinks, text_entry_key_down, false),
+      HOOK(g_InputLinks, text_entry_key_up, false),
+      HOOK(g_InputLinks, text_entry_take_text, false),
+      HOOK(g_InputLinks, text_entry_delete, false),
+      HOOK(g_InputLinks, settings1_press, false),  // the settings screens
+      HOOK(g_InputLinks, settings1_click, false),
+      HOOK(g_InputLinks, settings1_hover, false),
+      HOOK(g_InputLinks, settings1_apply, false),
+      HOOK(g_InputLinks, settings1_full_screen_changed, false),
+      HOOK(g_InputLinks, settings1_select_display_mode, false),
+      HOOK(g_InputLinks, settings2_begin_drag, false),
+      HOOK(g_InputLinks, settings2_click, false),
+      HOOK(g_InputLinks, settings2_hover, false),
+      HOOK(g_InputLinks, settings2_apply, false),
+      HOOK(g_InputLinks, settings_close, false),
+      HOOK(g_InputLinks, settings_open_other, false),
+      HOOK(g_InputLinks, backlog_press, false),  // the backlog screen
+      HOOK(g_InputLinks, backlog_release, false),
+      HOOK(g_InputLinks, backlog_hover, false),
+      HOOK(g_InputLinks, backlog_wheel, false),
+      HOOK(g_InputLinks, backlog_key, false),
+      HOOK(g_InputLinks, backlog_exit, false),
+      HOOK(g_InputLinks, message_dialog_click, false),  // the message dialog
+      HOOK(g_InputLinks, modal_panel_hover, false),
+      HOOK(g_InputLinks, viewer_click, false),  // the picture-viewer buttons
+      HOOK(g_InputLinks, viewer_hover, false),
+      HOOK(g_InputLinks, drop_list_click, false),  // the drop-down list
+      HOOK(g_InputLinks, drop_list_hover, false),
+      HOOK(g_InputLinks, drop_list_close, false),
+      HOOK(g_InputLinks, battle_click, false),  // the battle panel
+      HOOK(g_InputLinks, battle_hover, false),
+      HOOK(g_InputLinks, battle_key, false),
   };
 }
 #undef HOOK
@@ -169,6 +233,7 @@ class GameRunTest : public ::testing::Test {
     g_BattleLinks = BattleLinks{};
     g_DimLinks = DimLinks{};
     g_FrameLinks = FrameLinks{};
+    g_InputLinks = InputLinks{};
     g_actions.clear();
     g_seen = Seen();
     plat::SetWindowProc(kProbeWindow, ProbeProc);

@@ -16,6 +16,7 @@
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
+#include "shell/input_state.h"
 #include "shell/startup_pending.h"
 #include "shell/wndproc.h"
 #include "text/glyph_draw.h"
