@@ -65,9 +65,12 @@ struct ControlEntry {
   // The value under the pointer while the drag goes on.
   int32_t (*drag)(void* control, int32_t x, int32_t y) = nullptr;
   void (*set_value)(void* control, int32_t v) = nullptr;
+  // The range of a slider or scroll bar.
+  void (*set_range)(void* control, int32_t min, int32_t max) = nullptr;
   // New pictures from another rectangle of a sheet (the edit box's background).
   void (*reload)(void* control, const char* sheet, const ControlImageRect& picture) = nullptr;
   void (*destroy)(void* control) = nullptr;
 };
-// Indexed by ControlType; the slider, scroll-bar, edit-box and combo-box code fill theirs.
+// Indexed by ControlType; the slider and scroll bar have theirs (slider_ctl.h, scroll_bar_ctl.h),
+// the edit-box and combo-box code fill theirs.
 extern ControlEntry g_ControlEntries[kControlTypeCount];

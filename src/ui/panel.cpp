@@ -11,11 +11,15 @@
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "ui/panel_button.h"
+#include "ui/scroll_bar_ctl.h"
+#include "ui/slider_ctl.h"
 #include "ui/static_pict.h"
 #include "ui/text_button.h"
 
 EditBox* g_FocusEdit = nullptr;
-ControlEntry g_ControlEntries[kControlTypeCount];
+ControlEntry g_ControlEntries[kControlTypeCount] = {
+    {}, {}, {}, {}, SliderControlEntry(), ScrollBarControlEntry(),
+};
 
 namespace {
 

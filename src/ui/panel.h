@@ -76,6 +76,8 @@ class Panel {
   // (an empty normal rectangle leaves the button without its normal picture).
   void ReloadControlImages(const char* sheet, int i, const ControlImageRect& picture);
   void MoveControl(int i, int32_t x, int32_t y, int32_t w, int32_t h);
+  // The range of a slider or scroll bar (other slots: nothing).
+  void SetControlRange(int i, int32_t min, int32_t max);
   // -1 without a table or for an index outside it.
   int32_t GetControlValue(int i) const;
   void SetControlValue(int i, int32_t v);

@@ -192,6 +192,15 @@ void Panel::MoveControl(int i, int32_t x, int32_t y, int32_t w, int32_t h) {
   }
 }
 
+void Panel::SetControlRange(int i, int32_t min, int32_t max) {
+  ControlSlot* slot = Slot(i);
+  if (slot == nullptr || slot->control == nullptr) return;
+  if (slot->type != kSlider && slot->type != kScrollBar) return;
+  if (g_ControlEntries[slot->type].set_range != nullptr) {
+    g_ControlEntries[slot->type].set_range(slot->control, min, max);
+  }
+}
+
 int32_t Panel::GetControlValue(int i) const {
   const ControlSlot* slot = Slot(i);
   return slot != nullptr ? slot->value : -1;

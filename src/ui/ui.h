@@ -6,9 +6,11 @@
 //   panel.h          Panel: backgrounds, overlays, the control table, hit testing, hover, drags,
 //                    clicks, drawing, release; g_FocusEdit; the frame's calls (InstallPanelLinks)
 //   control_table.h  ControlType, ControlRect, ControlImageRect, ControlGroup, ControlSlot, and
-//                    g_ControlEntries, the entry table the slider, scroll-bar, edit-box and
-//                    combo-box code fill (their slots make no control until then)
+//                    g_ControlEntries, the entry table of the types with code of their own
+//                    (the edit-box and combo-box slots make no control until theirs are filled)
 //   panel_button.h   PanelButton: push buttons and grouped toggles
+//   slider_ctl.h     SliderCtl: the horizontal slider (type 4) and the step rule of the tracks
+//   scroll_bar_ctl.h ScrollBarCtl: the vertical scroll bar (type 5)
 //   static_pict.h    StaticPict: text, number and picture rows
 //   text_button.h    TextButton: picture buttons with a label, and their scaled draws
 //   label_tables.h   g_ChoiceTexts, g_RowTexts, g_ComboGlyphCount, the label placement rule

@@ -183,12 +183,15 @@ TEST_F(PanelTest, AReleaseAfterADragReturnsTheSliderWithTheDraggedValue) {
   Add(kPushButton, {0, 100, 50, 40}, Pic(0));
   Add(kSlider, {100, 0, 200, 16});
   {
-    // Without the slider's code the slot makes no control: clicks report it, nothing moves.
+    // Without an entry for its type the slot makes no control: clicks report it, nothing moves.
+    const ControlEntry real = g_ControlEntries[kSlider];
+    g_ControlEntries[kSlider] = ControlEntry{};
     Panel bare;
     Build(bare);
     EXPECT_EQ(bare.Slot(1)->control, nullptr);
     EXPECT_EQ(bare.Click(150, 5), 1);
     EXPECT_EQ(bare.GetControlValue(1), 0);
+    g_ControlEntries[kSlider] = real;
   }
   SliderEntry entry;
   Panel panel;
