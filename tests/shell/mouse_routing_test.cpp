@@ -125,17 +125,17 @@ TEST_F(MouseRoutingTest, TheWindowsButtonsAreHitInTheirOrderUnderTheScriptsSwitc
     hl::ButtonUp(1100, hl::Button::Left, p.x, p.y);
     Run();
     EXPECT_EQ(R().commands.size(), c.command != 0 ? 1u : 0u);
-    if (c.command != 0 && !R().commands.empty()) EXPECT_EQ(R().commands[0], c.command);
+    if (c.command != 0 && !R().commands.empty()) { EXPECT_EQ(R().commands[0], c.command); }
     EXPECT_EQ(R().resumes.size(), c.advances ? 1u : 0u);
-    if (c.layout == 4 && c.s143 != 0) EXPECT_EQ(g_ReadMode, 1) << "skip mode, stopping at its next chance";
+    if (c.layout == 4 && c.s143 != 0) { EXPECT_EQ(g_ReadMode, 1) << "skip mode, stopping at its next chance"; }
     if (c.layout == 4 && c.s143 == 0) {
       EXPECT_EQ(g_WaitReason, WaitReason::kClickWait) << "nothing at all happened";
       EXPECT_EQ(g_InputValue, 1);
     }
     // Each switch flips once for one click (the press acted; its release only re-arms the wait).
-    if (c.layout == 2) EXPECT_EQ(g_OptBacklogType, 1);
-    if (c.layout == 1) EXPECT_EQ(g_OptWakuBtnLock, 1);
-    if (c.command == kCmdQuickSave) EXPECT_EQ(R().count("WakuBarRelayout"), 1);
+    if (c.layout == 2) { EXPECT_EQ(g_OptBacklogType, 1); }
+    if (c.layout == 1) { EXPECT_EQ(g_OptWakuBtnLock, 1); }
+    if (c.command == kCmdQuickSave) { EXPECT_EQ(R().count("WakuBarRelayout"), 1); }
     EXPECT_EQ(g_InputBlocked, 0);
   }
 }
@@ -173,7 +173,7 @@ TEST_F(MouseRoutingTest, TheVoiceSquareNeedsAVoiceOfAKnownGroupThatIsOn) {
     Run();
     const bool voiced = !R().sounds.empty() && R().sounds.back().rfind("voice", 0) == 0;
     EXPECT_EQ(voiced, c.replays);
-    if (c.replays) EXPECT_EQ(R().sounds.back(), std::string("voice") + g_VoiceGroupCodes[1][0]);
+    if (c.replays) { EXPECT_EQ(R().sounds.back(), std::string("voice") + g_VoiceGroupCodes[1][0]); }
     EXPECT_EQ(R().resumes.size(), c.replays ? 0u : 1u) << "no voice to replay: the click reads on";
   }
 }
@@ -399,7 +399,7 @@ TEST_F(MouseRoutingTest, EachModeGivesTheReleaseToItsScreenAndResumesWithItsTag)
       EXPECT_EQ(R().resumes, (std::vector<int>{c.tag}));
     }
     EXPECT_EQ(g_Result, c.result);
-    if (c.mode == GameMode::kMusicRoom && c.tag >= 0) EXPECT_EQ(g_BgmNo, 0) << "the music stops";
+    if (c.mode == GameMode::kMusicRoom && c.tag >= 0) { EXPECT_EQ(g_BgmNo, 0) << "the music stops"; }
   }
 }
 
@@ -436,7 +436,7 @@ TEST_F(MouseRoutingTest, TheListsPageButtonsTurnPagesWithWrappingAndNothingOnThe
     EXPECT_EQ(turned, c.to);
     EXPECT_EQ(direction, c.direction);
     EXPECT_EQ(ScriptGetVar(12), c.to);
-    if (c.to != 0) EXPECT_EQ(g_Result, 0);
+    if (c.to != 0) { EXPECT_EQ(g_Result, 0); }
     EXPECT_TRUE(R().resumes.empty());
   }
   // The page variable named by the script is written only when it is one of the 1024.
@@ -509,8 +509,8 @@ TEST_F(MouseRoutingTest, TheSaveAndLoadScreensRequestsCloseSwitchAndReturnToTheT
     } else {
       EXPECT_EQ(R().resumes, (std::vector<int>{c.tag}));
     }
-    if (c.request == 2 || c.request == -3) EXPECT_EQ(g_Result, 99);
-    if (c.request == -3) EXPECT_EQ(g_ReturnTarget, 1);
+    if (c.request == 2 || c.request == -3) { EXPECT_EQ(g_Result, 99); }
+    if (c.request == -3) { EXPECT_EQ(g_ReturnTarget, 1); }
   }
   g_ShellLinks.return_to_title = nullptr;
 }
