@@ -18,6 +18,7 @@
 #include "sound/sound_control.h"
 #include "sound/sound_rewind.h"
 #include "text/msg_layer.h"
+#include "ui/drop_list.h"
 #include "ui/panel.h"
 
 namespace {
@@ -56,6 +57,7 @@ void InstallStartupLinks() {
   g_ShellLinks.sound_tick = &SoundTick;
   InstallMsgLayerLinks();  // the frame's, the timer's and the dimming's calls into the layer
   InstallPanelLinks();     // the frame's panel drawing and rectangles
+  InstallDropListLinks();  // the combo box's list: its drawing and its clicks in mode 28
   InstallTextLayerLinks(); // the frame's screen layer
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;

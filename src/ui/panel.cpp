@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
+#include "ui/combo_box.h"
 #include "ui/panel_button.h"
 #include "ui/scroll_bar_ctl.h"
 #include "ui/slider_ctl.h"
@@ -18,7 +19,8 @@
 
 EditBox* g_FocusEdit = nullptr;
 ControlEntry g_ControlEntries[kControlTypeCount] = {
-    {}, {}, {}, {}, SliderControlEntry(), ScrollBarControlEntry(),
+    {}, {}, {}, {}, SliderControlEntry(), ScrollBarControlEntry(), {}, {}, {},
+    ComboBoxControlEntry(),
 };
 
 namespace {

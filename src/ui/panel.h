@@ -89,6 +89,12 @@ class Panel {
   void ClearTextButton(int i);
   void SetTextButtonText(int i, int state, const char* text, int32_t hAlign, int32_t vAlign);
   void RelayoutTextButtons();
+  // Combo-box forwarders (combo_box.cpp): act only when slot i holds a combo box. SetComboItem
+  // stores item k as a text (glyphMode 0) or as length digit codes.
+  void ClearComboItems(int i);
+  void SetComboItem(int i, int k, const void* data, int length, int glyphMode);
+  void SetComboSelection(int i, int k, int mode);
+  void SetComboTextOffset(int i, int32_t dx, int32_t dy);
 
   // ---- Input and drawing ----
   // The first slot in table order under the pointer that counts (buttons, toggles and text

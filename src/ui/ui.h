@@ -12,6 +12,8 @@
 //   slider_ctl.h     SliderCtl: the horizontal slider (type 4) and the step rule of the tracks
 //   scroll_bar_ctl.h ScrollBarCtl: the vertical scroll bar (type 5)
 //   static_pict.h    StaticPict: text, number and picture rows
+//   combo_box.h      ComboBox: the combo box (type 9), the frame pieces of box and list
+//   drop_list.h      DropList: the combo box's drop-down list (game mode 28)
 //   text_button.h    TextButton: picture buttons with a label, and their scaled draws
 //   label_tables.h   g_ChoiceTexts, g_RowTexts, g_ComboGlyphCount, the label placement rule
 #pragma once

@@ -114,7 +114,7 @@ std::vector<Hook> Hooks() {
       HOOK(g_FrameLinks, panel_rect, true),
       HOOK(g_FrameLinks, battle_sel_draw, false),
       HOOK(g_FrameLinks, screen_layer_draw, true),  // the screen-wide text layer
-      HOOK(g_FrameLinks, drop_list_draw, false),
+      HOOK(g_FrameLinks, drop_list_draw, true),
       HOOK(g_FrameLinks, hp_bar_draw, false),
       HOOK(g_FrameLinks, msg_layer_draw, true),
       HOOK(g_FrameLinks, msg_plate_drawn, true),
@@ -177,9 +177,9 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, modal_panel_hover, false),
       HOOK(g_InputLinks, viewer_click, false),  // the picture-viewer buttons
       HOOK(g_InputLinks, viewer_hover, false),
-      HOOK(g_InputLinks, drop_list_click, false),  // the drop-down list
-      HOOK(g_InputLinks, drop_list_hover, false),
-      HOOK(g_InputLinks, drop_list_close, false),
+      HOOK(g_InputLinks, drop_list_click, true),  // the drop-down list
+      HOOK(g_InputLinks, drop_list_hover, true),
+      HOOK(g_InputLinks, drop_list_close, true),
       HOOK(g_InputLinks, battle_click, false),  // the battle panel
       HOOK(g_InputLinks, battle_hover, false),
       HOOK(g_InputLinks, battle_key, false),
