@@ -43,6 +43,18 @@ std::string ItemName(const std::string& item) {
 
 std::string Sjis(const char* utf8) { return plat::Utf8ToCp932(utf8); }
 
+// The pages after the first: the speaker (1 Mina, 2 Sora) and two lines.
+struct DemoLine {
+  int speaker;
+  const char* first;
+  const char* second;
+};
+constexpr DemoLine kLaterPages[] = {
+    {2, "「覚えてるよ。流れ星を百まで数えたら、", "　願いがひとつ叶うんだろ。」"},
+    {1, "「うん。あの夜は三十七で眠っちゃったけど。」", "「今年は、最後まで起きていられる気がする。」"},
+    {2, "「じゃあ数えるのはミナ、願いを考えるのは俺。」", "「ずるい。でも……それでいいよ。」"},
+};
+
 gamekit::MenuStringsText DemoStrings() {
   gamekit::MenuStringsText m = gamekit::SampleMenuStrings();
   m.settings[1] = Sjis("星降る丘の約束");
@@ -64,7 +76,7 @@ gamekit::MenuStringsText DemoStrings() {
 }
 
 // The install folder is the game folder itself, given relative to it. The voice plays at the
-// full master volume; the text is typed at 30 ms a step.
+// full master volume; the text is typed at 30 ms a step; the pointer hides over the picture.
 gamekit::OptionFileSpec DemoOptions() {
   gamekit::OptionFileSpec spec = gamekit::SampleOptions();
   spec.folder = ".\\";
@@ -73,6 +85,7 @@ gamekit::OptionFileSpec DemoOptions() {
     const std::string key = gamekit::kOptionKeyNames[i];
     if (key == "VOLUMEALL") spec.values[i][0] = 100;
     if (key == "SPEED") spec.values[i][0] = 30;
+    if (key == "CURSORCLEAR") spec.values[i][0] = 1;
   }
   return spec;
 }
@@ -110,7 +123,8 @@ std::vector<int16_t> VoiceSamples() {
 // (in sepia, then in the evening glow of the demo's tone-curve pack), a shooting star crosses the
 // night sky, and the three figures stand on the hill at dusk; then the message window opens with
 // the speaker's name plate and her voice, three lines are typed, and the page waits for the click
-// with its icon.
+// with its icon. A click, Enter or Space (or a press while the lines are typed, which finishes
+// them first) reads on through the pages of the two speakers.
 std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::Arg;
   using gamekit::MessageItem;
@@ -144,6 +158,10 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
              MessageItem::Line(Sjis("「小さいころに交わした約束、まだ覚えてる？」")),
              MessageItem::Line(Sjis("「今夜こそ、ふたりで最後まで数えようね。」")),
              MessageItem::PageEnd()});
+  for (const DemoLine& page : kLaterPages) {
+    b.Message({MessageItem::Name(page.speaker), MessageItem::Line(Sjis(page.first)),
+               MessageItem::Line(Sjis(page.second)), MessageItem::PageEnd()});
+  }
   b.End();
   return b.Build();
 }

@@ -23,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/msgbox_headless.h"
 #include "platform/headless/window_headless.h"
+#include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/queue.h"
@@ -354,6 +355,72 @@ TEST_F(GameRunTest, TheDemoShowsItsPageWithNamePlateLinesAndClickIconAndSpeaksIt
   // The device played for the clip's length (stereo samples), much of it well above silence.
   EXPECT_GE(g_demo.samples, size_t{2 * 44100} * demo::kVoiceMs / 1000);
   EXPECT_GT(g_demo.loud_samples, g_demo.samples / 10);
+}
+
+// The pages the probes saw as the player reads on: the speaker, the first line, how many lines
+// the page has and whether they are being typed; and the pointer over the picture and over the
+// message window.
+struct ReadPage {
+  int32_t speaker = -1;
+  std::string first;
+  int lines = 0;
+  bool typing = false;
+};
+std::vector<ReadPage> g_read;
+bool g_pointer_over_picture = true, g_pointer_over_window = false;
+
+void LookAtTheReadPage() {
+  ReadPage p;
+  p.speaker = g_Speaker;
+  p.first = g_MsgLines[0];
+  for (int i = 0; i < kMsgLineCount; ++i) p.lines += g_MsgLines[i][0] != '\0';
+  p.typing = g_EffectState == 21;
+  g_read.push_back(p);
+}
+void LookAtThePointerOverThePicture() { g_pointer_over_picture = plat::IsCursorShown(); }
+void LookAtThePointerOverTheWindow() { g_pointer_over_window = plat::IsCursorShown(); }
+
+TEST_F(GameRunTest, TheDemoReadsOnByAClickEnterAndSpaceAndAPressFinishesAPageBeingTyped) {
+  GameFolder folder;
+  ASSERT_TRUE(demo::WriteDemo(folder.path()));
+  std::filesystem::create_directories(folder.path() + "/run");
+  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
+  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
+  plat::ClearDirectoryCache();
+  g_read.clear();
+  // The first page waits for its click from about 21 s on (see the test above).
+  At(21500, &LookAtTheReadPage);
+  hl::MouseMove(21600, 400, 200);  // over the picture: CURSORCLEAR hides the pointer
+  At(21700, &LookAtThePointerOverThePicture);
+  hl::MouseMove(21800, 400, 500);  // over the message window: it is back
+  At(21900, &LookAtThePointerOverTheWindow);
+  hl::Click(22000, 400, 200);
+  At(24000, &LookAtTheReadPage);
+  hl::KeyPress(24100, plat::kVkReturn);
+  At(26000, &LookAtTheReadPage);
+  hl::KeyPress(26100, plat::kVkSpace);
+  At(26200, &LookAtTheReadPage);  // the last page is being typed
+  hl::Click(26300, 400, 200);     // a press while it is typed shows it whole
+  At(26350, &LookAtTheReadPage);
+  At(28000, &LookAtTheReadPage);  // and the next click is not taken as read on: it stays
+  CloseAt(28500);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(g_read.size(), 6u);
+  const int32_t speakers[] = {1, 2, 1, 2, 2, 2};
+  for (size_t i = 0; i < g_read.size(); ++i) EXPECT_EQ(g_read[i].speaker, speakers[i]) << "look " << i;
+  EXPECT_EQ(g_read[0].lines, 3);
+  EXPECT_EQ(g_read[1].lines, 2) << "the second page, after the click";
+  EXPECT_NE(g_read[1].first, g_read[0].first);
+  EXPECT_EQ(g_read[2].lines, 2) << "the third page, after Enter";
+  EXPECT_NE(g_read[2].first, g_read[1].first);
+  EXPECT_TRUE(g_read[3].typing) << "the fourth page, after Space, is being typed";
+  EXPECT_NE(g_read[3].first, g_read[2].first);
+  EXPECT_FALSE(g_read[4].typing) << "the press finished the page at once";
+  EXPECT_EQ(g_read[4].lines, 2);
+  EXPECT_EQ(g_read[5].first, g_read[4].first) << "the press did not read on";
+  EXPECT_FALSE(g_pointer_over_picture);
+  EXPECT_TRUE(g_pointer_over_window);
 }
 
 // ---- A termination signal ---------------------------------------------------------------
