@@ -135,8 +135,11 @@ inline void PlaceButtons() {
 
 class InputTest : public ::testing::Test {
  protected:
+  // Where the virtual clock starts (a test may move it, say next to the wrap of the 32-bit time).
+  static inline uint64_t clock_start = 1000;
+
   void SetUp() override {
-    hl::Reset(1000);
+    hl::Reset(clock_start);
     hl::ResetWindow();
     plat::ResetMenus();
     plat::ClearKeyState();
@@ -159,7 +162,7 @@ class InputTest : public ::testing::Test {
     g_InputInterrupt = 0;
     g_ReadMode = 0;
     g_WindowActive = 1;
-    g_LastScriptTime = 0;
+    g_LastScriptTime = static_cast<uint32_t>(clock_start - 1000);
     g_ScriptLock = 0;
     g_ResumeOp = kResumeMessage;  // the script waits at a page
     g_ResumeOffset = 0;

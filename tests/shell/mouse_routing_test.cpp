@@ -19,24 +19,31 @@ constexpr int kText = 400;  // a point on the page, on no button: (kText, 300)
 // ---- The release's debounce and the activation click ------------------------------------------
 
 TEST_F(MouseRoutingTest, AReleaseTenMillisecondsAfterAHandledOneIsTakenAndOneSoonerOnlyInSkipOrAuto) {
+  // Also where the 32-bit time wraps between the two releases (times compare by their difference).
+  constexpr uint64_t kNearWrap = (uint64_t{1} << 32) - 5;
   struct Case {
+    uint64_t start;
     uint32_t after;
     int32_t read_mode;
     size_t resumes;
-  } cases[] = {{9, 0, 1}, {9, 1, 1}, {9, 2, 2}, {9, -1, 2}, {9, -2, 2}, {10, 0, 2}};
+  } cases[] = {{1000, 9, 0, 1},      {1000, 9, 1, 1},      {1000, 9, 2, 2},    {1000, 9, -1, 2},
+               {1000, 9, -2, 2},     {1000, 10, 0, 2},     {kNearWrap, 3, 0, 1}, {kNearWrap, 10, 0, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.after << " ms, read mode " << c.read_mode);
+    SCOPED_TRACE(testing::Message() << c.after << " ms, read mode " << c.read_mode << ", start " << c.start);
+    clock_start = c.start;
     SetUp();
     g_GameMode = GameMode::kSuspended;  // every release taken resumes the script (19)
     g_WindowActive = 0;                 // the read mode stays as it is
     g_ReadMode = c.read_mode;
+    g_ClickDebounce = static_cast<uint32_t>(c.start);  // no release handled yet
     g_ScriptResume = [](int tag) { R().resumes.push_back(tag); };
-    hl::ButtonUp(1000, hl::Button::Left, kText, 300);
-    hl::ButtonUp(1000 + c.after, hl::Button::Left, kText, 300);
+    hl::ButtonUp(c.start, hl::Button::Left, kText, 300);
+    hl::ButtonUp(c.start + c.after, hl::Button::Left, kText, 300);
     Run();
     EXPECT_EQ(R().resumes.size(), c.resumes);
     for (int tag : R().resumes) EXPECT_EQ(tag, ResumeTag::kSuspended);
   }
+  clock_start = 1000;
 }
 
 TEST_F(MouseRoutingTest, TheClickThatActivatedTheWindowIsSwallowedAndStartsTheClickWait) {
