@@ -86,13 +86,12 @@ FileError File::Open(const char* game_path, PathOrigin origin, OpenMode mode, Sh
   return e;
 }
 
-FileError File::Read(void* buf, size_t n, size_t* got) {
+FileError files_detail::ReadFully(int fd, int64_t offset, void* buf, size_t n, size_t* got) {
   *got = 0;
-  if (fd_ < 0) return FileError::kNotOpen;
-  if (const FileError f = TakeFault(FileFault::kRead); f != FileError::kNone) return f;
   char* p = static_cast<char*>(buf);
   while (*got < n) {
-    const ssize_t r = ::read(fd_, p + *got, n - *got);
+    const ssize_t r = offset < 0 ? ::read(fd, p + *got, n - *got)
+                                 : ::pread(fd, p + *got, n - *got, static_cast<off_t>(offset + *got));
     if (r < 0) {
       if (errno == EINTR) continue;
       return FromErrno(errno);
@@ -101,6 +100,29 @@ FileError File::Read(void* buf, size_t n, size_t* got) {
     *got += static_cast<size_t>(r);
   }
   return FileError::kNone;
+}
+
+FileError files_detail::WriteFully(int fd, int64_t offset, const void* buf, size_t n) {
+  const char* p = static_cast<const char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t w = offset < 0 ? ::write(fd, p + done, n - done)
+                                 : ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (w == 0) return FileError::kIo;
+    done += static_cast<size_t>(w);
+  }
+  return FileError::kNone;
+}
+
+FileError File::Read(void* buf, size_t n, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return FileError::kNotOpen;
+  if (const FileError f = TakeFault(FileFault::kRead); f != FileError::kNone) return f;
+  return files_detail::ReadFully(fd_, -1, buf, n, got);
 }
 
 FileError File::ReadExact(void* buf, size_t n) {
@@ -112,18 +134,30 @@ FileError File::ReadExact(void* buf, size_t n) {
 
 FileError File::Write(const void* buf, size_t n) {
   if (fd_ < 0) return FileError::kNotOpen;
-  const char* p = static_cast<const char*>(buf);
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t w = ::write(fd_, p + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
-    if (w == 0) return FileError::kIo;
-    done += static_cast<size_t>(w);
-  }
-  return FileError::kNone;
+  if (const FileError f = TakeFault(FileFault::kFileWrite); f != FileError::kNone) return f;
+  return files_detail::WriteFully(fd_, -1, buf, n);
+}
+
+FileError File::ReadAt(int64_t offset, void* buf, size_t n, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return FileError::kNotOpen;
+  if (offset < 0) return FileError::kIo;
+  if (const FileError f = TakeFault(FileFault::kRead); f != FileError::kNone) return f;
+  return files_detail::ReadFully(fd_, offset, buf, n, got);
+}
+
+FileError File::WriteAt(int64_t offset, const void* buf, size_t n) {
+  if (fd_ < 0) return FileError::kNotOpen;
+  if (offset < 0) return FileError::kIo;
+  if (const FileError f = TakeFault(FileFault::kFileWrite); f != FileError::kNone) return f;
+  return files_detail::WriteFully(fd_, offset, buf, n);
+}
+
+FileError File::Truncate(int64_t size) {
+  if (fd_ < 0) return FileError::kNotOpen;
+  if (size < 0) return FileError::kIo;
+  if (const FileError f = TakeFault(FileFault::kTruncate); f != FileError::kNone) return f;
+  return ftruncate(fd_, static_cast<off_t>(size)) == 0 ? FileError::kNone : FromErrno(errno);
 }
 
 FileError File::Seek(int64_t offset, SeekFrom from, int64_t* pos) {
@@ -150,6 +184,7 @@ FileError File::Size(int64_t* size) const {
 
 FileError File::Sync() {
   if (fd_ < 0) return FileError::kNotOpen;
+  if (const FileError f = TakeFault(FileFault::kFileSync); f != FileError::kNone) return f;
   return fsync(fd_) == 0 ? FileError::kNone : FromErrno(errno);
 }
 
@@ -217,6 +252,7 @@ FileError DeleteGameFile(const char* game_path, PathOrigin origin) {
   if (e != FileError::kNone) return e;
   struct stat st;
   if (lstat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FileError::kRefused;
+  if (const FileError f = TakeFault(FileFault::kDelete); f != FileError::kNone) return f;
   const int r = unlink(real.c_str());
   const int err = errno;
   ForgetFolder(FolderOf(real));
@@ -232,12 +268,29 @@ FileError RenameGameFile(const char* from, const char* to, PathOrigin origin) {
   // "A.SAV". renameat2 closes the window between the check and the rename.
   struct stat st;
   if (lstat(dst.c_str(), &st) == 0) return FileError::kExists;
+  if (const FileError f = TakeFault(FileFault::kMove); f != FileError::kNone) return f;
   int r = renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
   if (r != 0 && (errno == EINVAL || errno == ENOSYS)) r = rename(src.c_str(), dst.c_str());
   const int err = errno;
   ForgetFolder(FolderOf(src));
   ForgetFolder(FolderOf(dst));
   return r == 0 ? FileError::kNone : FromErrno(err);
+}
+
+FileError MoveOverGameFile(const char* from, const char* to, PathOrigin origin) {
+  std::string src, dst;
+  FileError e = Resolve(from, origin, false, false, &src);
+  if (e != FileError::kNone) return e;
+  if ((e = Resolve(to, origin, true, false, &dst)) != FileError::kNone) return e;
+  struct stat st;
+  if (lstat(dst.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FileError::kRefused;
+  if ((e = TakeFault(FileFault::kMove)) != FileError::kNone) return e;
+  const int r = rename(src.c_str(), dst.c_str());
+  const int err = errno;
+  ForgetFolder(FolderOf(src));
+  ForgetFolder(FolderOf(dst));
+  if (r != 0) return FromErrno(err);
+  return files_detail::SyncFolder(FolderOf(dst));
 }
 
 FileError CreateDirectories(const char* game_path, PathOrigin origin) {

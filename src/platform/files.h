@@ -108,6 +108,13 @@ class File {
   FileError ReadExact(void* buf, size_t n);
   // Writes all n bytes at the current position, or reports the failure.
   FileError Write(const void* buf, size_t n);
+  // Positioned reads and writes: at offset from the start of the file, the position unmoved.
+  // ReadAt gives *got < n only at the end of the file; bytes of a gap written past the end read
+  // as zeros. WriteAt writes all n bytes (extending the file when it goes past its end).
+  FileError ReadAt(int64_t offset, void* buf, size_t n, size_t* got);
+  FileError WriteAt(int64_t offset, const void* buf, size_t n);
+  // Cuts or extends the file to size bytes (new bytes read as zeros); the position is unmoved.
+  FileError Truncate(int64_t size);
   // Moves the position; a resulting position below 0 is refused (kIo). *pos gets the new position.
   FileError Seek(int64_t offset, SeekFrom from, int64_t* pos = nullptr);
   // The current position, or -1 when not open.
@@ -138,6 +145,10 @@ FileError DeleteGameFile(const char* game_path, PathOrigin origin = PathOrigin::
 
 // Renames a file; fails with kExists when the destination exists (it is never replaced).
 FileError RenameGameFile(const char* from, const char* to, PathOrigin origin = PathOrigin::kGame);
+
+// Renames a file over another, replacing it when it exists, then flushes the folder so that the
+// new name survives a crash. A failure before the rename leaves both files as they were.
+FileError MoveOverGameFile(const char* from, const char* to, PathOrigin origin = PathOrigin::kGame);
 
 // Creates the folder and every missing folder above it (mode 0755). An existing folder is success.
 FileError CreateDirectories(const char* game_path, PathOrigin origin = PathOrigin::kGame);
@@ -171,6 +182,9 @@ class AtomicWriter {
 
   FileError Begin(const char* game_path, PathOrigin origin = PathOrigin::kGame);
   FileError Write(const void* data, size_t size);
+  // Grows the new file to size bytes with zeros, without writing them (a file already that long
+  // or longer is left alone); later Writes go on at the end of what was written before.
+  FileError Extend(uint64_t size);
   FileError Commit();
   void Abort();
   bool IsActive() const { return fd_ >= 0; }
@@ -193,8 +207,14 @@ FileError FreeSpace(const char* game_path, uint64_t* free_bytes,
 // ReplaceFile and CopyGameFile. kWrite, kSync and kRename fail before the target is touched: the
 // old file stays whole and the temporary file is removed. kFolderSync fails after the rename: the
 // new file is in place, but Commit reports the error because it may not survive a crash. kRead
-// makes the next File::Read fail instead (a disk that cannot be read).
-enum class FileFault { kNone, kWrite, kSync, kRename, kFolderSync, kRead };
+// makes the next File::Read or ReadAt fail instead (a disk that cannot be read).
+// The others are for the calls on files kept open: kFileWrite fails the next File::Write or
+// WriteAt before it writes anything, kFileSync the next File::Sync, kTruncate the next
+// File::Truncate or AtomicWriter::Extend, kMove the next RenameGameFile or MoveOverGameFile
+// (nothing is renamed) and kDelete the next DeleteGameFile (the file stays).
+enum class FileFault {
+  kNone, kWrite, kSync, kRename, kFolderSync, kRead, kFileWrite, kFileSync, kTruncate, kMove, kDelete
+};
 void InjectFileFaultForTest(FileFault fault, FileError error = FileError::kIo);
 
 // Shared by the layer's own files.
@@ -209,6 +229,12 @@ FileError Resolve(const char* game_path, PathOrigin origin, bool for_create, boo
                   std::string* out);
 // Takes the injected fault when it is the given one: its error, else kNone.
 FileError TakeFault(FileFault fault);
+// The loops of every read and write over a descriptor: retried when interrupted or partial.
+// offset < 0: at the descriptor's position (read/write), else positioned (pread/pwrite).
+FileError ReadFully(int fd, int64_t offset, void* buf, size_t n, size_t* got);
+FileError WriteFully(int fd, int64_t offset, const void* buf, size_t n);
+// Flushes a folder's listing to the disk.
+FileError SyncFolder(const std::string& real_folder);
 }  // namespace files_detail
 
 }  // namespace plat

@@ -78,7 +78,9 @@ bool StillNamed(int fd, const std::string& path) {
          open_st.st_ino == named_st.st_ino;
 }
 
-FileError SyncFolder(const std::string& folder) {
+}  // namespace
+
+FileError files_detail::SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return FromErrno(errno);
   const int r = fsync(fd);
@@ -86,8 +88,6 @@ FileError SyncFolder(const std::string& folder) {
   ::close(fd);
   return r == 0 ? FileError::kNone : FromErrno(err);
 }
-
-}  // namespace
 
 void InjectFileFaultForTest(FileFault fault, FileError error) {
   g_fault_error.store(error == FileError::kNone ? FileError::kIo : error);
@@ -146,14 +146,20 @@ FileError AtomicWriter::Write(const void* data, size_t size) {
   if (fd_ < 0) return FileError::kNotOpen;
   if (failed_ != FileError::kNone) return failed_;
   if (const FileError f = TakeFault(FileFault::kWrite); f != FileError::kNone) return failed_ = f;
-  const char* p = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t w = ::write(fd_, p + done, size - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return failed_ = (w < 0 ? FromErrno(errno) : FileError::kIo);
-    done += static_cast<size_t>(w);
-  }
+  if (const FileError e = files_detail::WriteFully(fd_, -1, data, size); e != FileError::kNone)
+    return failed_ = e;
+  return FileError::kNone;
+}
+
+FileError AtomicWriter::Extend(uint64_t size) {
+  if (fd_ < 0) return FileError::kNotOpen;
+  if (failed_ != FileError::kNone) return failed_;
+  if (const FileError f = TakeFault(FileFault::kTruncate); f != FileError::kNone) return failed_ = f;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return failed_ = FromErrno(errno);
+  if (static_cast<uint64_t>(st.st_size) >= size) return FileError::kNone;
+  if (size > static_cast<uint64_t>(INT64_MAX)) return failed_ = FileError::kTooLarge;
+  if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return failed_ = FromErrno(errno);
   return FileError::kNone;
 }
 
@@ -176,7 +182,7 @@ FileError AtomicWriter::Commit() {
   ForgetFolder(folder_);
   // The new file is in place; a failed folder flush means it might not survive a crash.
   e = TakeFault(FileFault::kFolderSync);
-  if (e == FileError::kNone) e = SyncFolder(folder_);
+  if (e == FileError::kNone) e = files_detail::SyncFolder(folder_);
   target_.clear();
   folder_.clear();
   return e;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -238,6 +239,14 @@ void DebugOutput(const char* text) {
   if (!text) return;
   fputs(text, stderr);
   fflush(stderr);
+}
+
+LocalTime GetLocalTime() {
+  if (CurrentBackend() == Backend::Headless) return headless::HeadlessLocalTime();
+  const time_t now = time(nullptr);
+  struct tm tm {};
+  if (localtime_r(&now, &tm) == nullptr) return LocalTime{};
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 bool FreeDiskBytes(const std::string& path, uint64_t* free_bytes) {

@@ -43,6 +43,13 @@ bool OpenWithShell(const char* target_cp932);
 // Writes the text as it is to stderr (no newline added).
 void DebugOutput(const char* text);
 
+// The local date and time (the system's time zone). month 1..12, day 1..31, hour 0..23.
+// Headless: the time set by headless::SetLocalTime, 2000-01-02 03:04:05 until one is set.
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+LocalTime GetLocalTime();
+
 // Bytes free for the user on the file system that holds path; false when it cannot be read.
 bool FreeDiskBytes(const std::string& path, uint64_t* free_bytes);
 

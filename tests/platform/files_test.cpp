@@ -344,6 +344,107 @@ TEST_F(FilesTest, ReadWriteSeekAtOffsets) {
   EXPECT_FALSE(f.IsOpen());
 }
 
+TEST_F(FilesTest, PositionedReadsAndWritesLeaveThePosition) {
+  File f;
+  ASSERT_EQ(f.Open("SLOTS.SAV", PathOrigin::kGame, OpenMode::kOpenAlways), FileError::kNone);
+  ASSERT_EQ(f.Write("head", 4), FileError::kNone);
+  // Past the end: the gap between reads as zeros.
+  ASSERT_EQ(f.WriteAt(10, "rec", 3), FileError::kNone);
+  EXPECT_EQ(f.Tell(), 4);
+  char buf[16] = {};
+  size_t got = 0;
+  ASSERT_EQ(f.ReadAt(2, buf, sizeof buf, &got), FileError::kNone);
+  EXPECT_EQ(std::string(buf, got), std::string("ad\0\0\0\0\0\0rec", 11));
+  EXPECT_EQ(f.Tell(), 4);
+  ASSERT_EQ(f.ReadAt(13, buf, 4, &got), FileError::kNone);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(f.ReadAt(-1, buf, 4, &got), FileError::kIo);
+  EXPECT_EQ(f.WriteAt(-1, "x", 1), FileError::kIo);
+
+  // Truncate cuts and extends with zeros, the position unmoved.
+  ASSERT_EQ(f.Truncate(11), FileError::kNone);
+  int64_t size = 0;
+  ASSERT_EQ(f.Size(&size), FileError::kNone);
+  EXPECT_EQ(size, 11);
+  ASSERT_EQ(f.Truncate(20), FileError::kNone);
+  ASSERT_EQ(f.ReadAt(9, buf, sizeof buf, &got), FileError::kNone);
+  EXPECT_EQ(std::string(buf, got), std::string("\0r\0\0\0\0\0\0\0\0\0", 11));
+  EXPECT_EQ(f.Tell(), 4);
+  EXPECT_EQ(f.Truncate(-1), FileError::kIo);
+  f.Close();
+  EXPECT_EQ(f.ReadAt(0, buf, 1, &got), FileError::kNotOpen);
+  EXPECT_EQ(f.WriteAt(0, "x", 1), FileError::kNotOpen);
+  EXPECT_EQ(f.Truncate(0), FileError::kNotOpen);
+}
+
+TEST_F(FilesTest, ExtendedReplacementAndMoveOver) {
+  // A new file grown with zeros past what was written, then written on at the end of the data.
+  Put("SAVE/big.sav", "old");
+  AtomicWriter w;
+  ASSERT_EQ(w.Begin("SAVE\\BIG.SAV"), FileError::kNone);
+  ASSERT_EQ(w.Write("HD", 2), FileError::kNone);
+  ASSERT_EQ(w.Extend(8), FileError::kNone);
+  ASSERT_EQ(w.Extend(4), FileError::kNone);  // never shrinks
+  ASSERT_EQ(w.Write("x", 1), FileError::kNone);
+  ASSERT_EQ(w.Commit(), FileError::kNone);
+  EXPECT_EQ(Get("SAVE/big.sav"), std::string("HDx\0\0\0\0\0", 8));
+  EXPECT_EQ(List("SAVE"), std::vector<std::string>{"big.sav"});
+
+  // MoveOverGameFile replaces what the target names (a case-folded match too).
+  Put("SAVE/SaveData.TMP", "new list");
+  Put("SAVE/SaveData.QSV", "old list");
+  ASSERT_EQ(MoveOverGameFile("SAVE\\SAVEDATA.TMP", "SAVE\\SaveData.QSV"), FileError::kNone);
+  EXPECT_EQ(Get("SAVE/SaveData.QSV"), "new list");
+  EXPECT_EQ(List("SAVE"), (std::vector<std::string>{"SaveData.QSV", "big.sav"}));
+  EXPECT_EQ(MoveOverGameFile("SAVE\\SAVEDATA.TMP", "SAVE\\SaveData.QSV"), FileError::kNotFound);
+  fs::create_directories(fs::path(root_) / "SAVE/dir");
+  EXPECT_EQ(MoveOverGameFile("SAVE\\big.sav", "SAVE\\dir"), FileError::kRefused);
+}
+
+// Each one-shot fault fails its one call, which changes nothing; the call after it works.
+TEST_F(FilesTest, OneShotFaultsOfFilesKeptOpen) {
+  struct Case {
+    FileFault fault;
+    const char* what;
+  };
+  const Case cases[] = {{FileFault::kFileWrite, "write"}, {FileFault::kFileWrite, "write at"},
+                        {FileFault::kFileSync, "sync"},   {FileFault::kTruncate, "truncate"},
+                        {FileFault::kTruncate, "extend"}, {FileFault::kMove, "rename"},
+                        {FileFault::kMove, "move over"},  {FileFault::kDelete, "delete"},
+                        {FileFault::kRead, "read at"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("SAVE/a.sav", "abcd");
+    fs::remove(fs::path(root_) / "SAVE/B.SAV");
+    ClearDirectoryCache();
+    const std::string what = c.what;
+    auto run = [&]() -> FileError {
+      File f;
+      if (FileError e = f.Open("SAVE\\A.SAV", PathOrigin::kGame, OpenMode::kReadWrite); e != FileError::kNone)
+        return e;
+      char buf[4];
+      size_t got = 0;
+      if (what == "write") return f.Write("XY", 2);
+      if (what == "write at") return f.WriteAt(1, "XY", 2);
+      if (what == "sync") return f.Sync();
+      if (what == "truncate") return f.Truncate(1);
+      if (what == "read at") return f.ReadAt(0, buf, 4, &got);
+      if (what == "rename") return RenameGameFile("SAVE\\A.SAV", "SAVE\\B.SAV");
+      if (what == "move over") return MoveOverGameFile("SAVE\\A.SAV", "SAVE\\B.SAV");
+      if (what == "delete") return DeleteGameFile("SAVE\\A.SAV");
+      AtomicWriter w;  // extend
+      if (FileError e = w.Begin("SAVE\\A.SAV"); e != FileError::kNone) return e;
+      if (FileError e = w.Extend(2); e != FileError::kNone) return e;
+      return w.Commit();
+    };
+    InjectFileFaultForTest(c.fault, FileError::kNoSpace);
+    EXPECT_EQ(run(), FileError::kNoSpace);
+    EXPECT_EQ(Get("SAVE/a.sav"), "abcd");
+    EXPECT_EQ(List("SAVE"), std::vector<std::string>{"a.sav"});
+    EXPECT_EQ(run(), FileError::kNone);
+  }
+}
+
 TEST_F(FilesTest, ReadWholeFileKeepsToItsCap) {
   Put("VOICE.LST", std::string(1000, 'v'));
   std::vector<uint8_t> data = {1, 2, 3};

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -219,6 +220,27 @@ TEST_F(SystemTest, FreeDiskSpace) {
   EXPECT_GT(free_bytes, 0u);
   EXPECT_FALSE(FreeDiskBytes(dir_ + "/missing/folder", &free_bytes));
   EXPECT_FALSE(FreeDiskBytes("", &free_bytes));
+}
+
+TEST_F(SystemTest, LocalTimeIsSettableHeadlessAndRealOtherwise) {
+  const LocalTime d = GetLocalTime();
+  EXPECT_EQ((std::vector<int>{d.year, d.month, d.day, d.hour, d.minute, d.second}),
+            (std::vector<int>{2000, 1, 2, 3, 4, 5}));
+  headless::SetLocalTime(LocalTime{2031, 12, 31, 23, 59, 58});
+  EXPECT_EQ(GetLocalTime().year, 2031);
+  EXPECT_EQ(GetLocalTime().minute, 59);
+  headless::Reset();
+  EXPECT_EQ(GetLocalTime().year, 2000);
+
+  // The real clock: month and day counted from 1, the year in full.
+  InitPlatform(Backend::Sdl);
+  const LocalTime now = GetLocalTime();
+  InitPlatform(Backend::Headless);
+  EXPECT_GE(now.year, 2024);
+  EXPECT_GE(now.month, 1);
+  EXPECT_LE(now.month, 12);
+  EXPECT_GE(now.day, 1);
+  EXPECT_LE(now.day, 31);
 }
 
 // Every message the window queue has now, taken.

@@ -31,6 +31,7 @@ void Reset(uint64_t start_ms) {
   detail::ResetStarveCount();
   ResetMessageBoxes();
   ClearShellOpenCalls();
+  SetLocalTime(kDefaultLocalTime);
 }
 
 uint64_t PaintCount() { return paint_count.load(); }

@@ -6,6 +6,7 @@ namespace plat::headless {
 namespace {
 std::mutex g_mutex;
 std::vector<ShellOpenCall> g_calls;
+LocalTime g_time = kDefaultLocalTime;
 }  // namespace
 
 std::vector<ShellOpenCall> ShellOpenCalls() {
@@ -21,6 +22,16 @@ void ClearShellOpenCalls() {
 void RecordShellOpen(const std::string& raw, const std::string& utf8) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_calls.push_back({raw, utf8});
+}
+
+void SetLocalTime(const LocalTime& t) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_time = t;
+}
+
+LocalTime HeadlessLocalTime() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_time;
 }
 
 }  // namespace plat::headless
