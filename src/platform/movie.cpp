@@ -1,6 +1,8 @@
 // Movie playback: the decoder thread, the frame queue, the clock and the frames shown.
 #include "platform/movie.h"
 
+#include "platform/ffmpeg_api.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,7 +22,7 @@ constexpr uint32_t kJoinMs = 5000;
 
 }  // namespace
 
-bool MovieDecoderAvailable() { return !g_no_decoder.load(); }
+bool MovieDecoderAvailable() { return !g_no_decoder.load() && Ffmpeg() != nullptr; }
 void SimulateNoMovieDecoderForTest(bool on) { g_no_decoder.store(on); }
 
 void SetMoviePresentHookForTest(std::function<void(GpuDevice&)> hook) {

@@ -7,17 +7,13 @@
 #include <deque>
 #include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/ffmpeg_api.h"
 
 namespace plat {
 namespace {
+
+// Only called once Open has found the libraries loaded.
+const FfmpegApi& F() { return *Ffmpeg(); }
 
 constexpr int kIoBufferBytes = 32768;
 constexpr int kMaxAudioChannels = 8;
@@ -40,13 +36,13 @@ struct StreamDecoder {
     return queue.size() >= kMovieMaxQueuedPackets || queued_bytes >= kMovieMaxQueuedBytes;
   }
   void ClearQueue() {
-    for (AVPacket* p : queue) av_packet_free(&p);
+    for (AVPacket* p : queue) F().av_packet_free(&p);
     queue.clear();
     queued_bytes = 0;
   }
   void Free() {
     ClearQueue();
-    avcodec_free_context(&ctx);
+    F().avcodec_free_context(&ctx);
   }
   // Milliseconds from the container's start, kept in order and without long jumps.
   int64_t Place(int64_t ms, int64_t fallback) {
@@ -68,7 +64,7 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 
 void QuietLibraries() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] { F().av_log_set_level(AV_LOG_QUIET); });
 }
 
 }  // namespace
@@ -97,36 +93,36 @@ struct MovieReader::Impl {
   ~Impl() {
     video.Free();
     audio.Free();
-    av_frame_free(&vframe);
-    av_frame_free(&aframe);
-    av_packet_free(&pkt);
-    sws_freeContext(sws);
-    swr_free(&swr);
-    av_channel_layout_uninit(&swr_layout);
-    avformat_close_input(&fmt);
-    if (avio != nullptr) av_freep(&avio->buffer);
-    avio_context_free(&avio);
+    F().av_frame_free(&vframe);
+    F().av_frame_free(&aframe);
+    F().av_packet_free(&pkt);
+    F().sws_freeContext(sws);
+    F().swr_free(&swr);
+    F().av_channel_layout_uninit(&swr_layout);
+    F().avformat_close_input(&fmt);
+    if (avio != nullptr) F().av_freep(&avio->buffer);
+    F().avio_context_free(&avio);
   }
 
   bool Interrupted() const { return interrupted != nullptr && interrupted->load(); }
 
   int64_t ToMs(int64_t pts, AVRational tb) const {
     if (pts == AV_NOPTS_VALUE) return INT64_MIN;
-    return av_rescale_q(pts, tb, AVRational{1, 1000}) - start_ms;
+    return F().av_rescale_q(pts, tb, AVRational{1, 1000}) - start_ms;
   }
 
   bool OpenDecoder(StreamDecoder& d, int index, const AVCodec* codec) {
     AVStream* st = fmt->streams[index];
-    d.ctx = avcodec_alloc_context3(codec);
-    if (d.ctx == nullptr || avcodec_parameters_to_context(d.ctx, st->codecpar) < 0) {
-      avcodec_free_context(&d.ctx);
+    d.ctx = F().avcodec_alloc_context3(codec);
+    if (d.ctx == nullptr || F().avcodec_parameters_to_context(d.ctx, st->codecpar) < 0) {
+      F().avcodec_free_context(&d.ctx);
       return false;
     }
     d.ctx->thread_count = 1;
     d.ctx->max_pixels = int64_t{kMovieMaxSide} * kMovieMaxSide;
     d.ctx->pkt_timebase = st->time_base;
-    if (avcodec_open2(d.ctx, codec, nullptr) < 0) {
-      avcodec_free_context(&d.ctx);
+    if (F().avcodec_open2(d.ctx, codec, nullptr) < 0) {
+      F().avcodec_free_context(&d.ctx);
       return false;
     }
     d.index = index;
@@ -137,7 +133,7 @@ struct MovieReader::Impl {
   // 1 a frame was taken, 0 the decoder needs a packet, -1 it has ended.
   int ReceiveVideo() {
     for (;;) {
-      const int r = avcodec_receive_frame(video.ctx, vframe);
+      const int r = F().avcodec_receive_frame(video.ctx, vframe);
       if (r == AVERROR(EAGAIN)) {
         if (!video.flushed) return 0;
         video.ended = true;  // flushed and still asking for input: nothing more will come
@@ -160,16 +156,16 @@ struct MovieReader::Impl {
 
   bool ResamplerFor(const AVFrame* f) {
     if (swr != nullptr && swr_rate == f->sample_rate && swr_format == f->format &&
-        av_channel_layout_compare(&swr_layout, &f->ch_layout) == 0) {
+        F().av_channel_layout_compare(&swr_layout, &f->ch_layout) == 0) {
       return true;
     }
-    swr_free(&swr);
-    av_channel_layout_uninit(&swr_layout);
+    F().swr_free(&swr);
+    F().av_channel_layout_uninit(&swr_layout);
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kMovieAudioRate, const_cast<AVChannelLayout*>(&f->ch_layout),
+    if (F().swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kMovieAudioRate, const_cast<AVChannelLayout*>(&f->ch_layout),
                             static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
-        swr_init(swr) < 0 || av_channel_layout_copy(&swr_layout, &f->ch_layout) < 0) {
-      swr_free(&swr);
+        F().swr_init(swr) < 0 || F().av_channel_layout_copy(&swr_layout, &f->ch_layout) < 0) {
+      F().swr_free(&swr);
       return false;
     }
     swr_rate = f->sample_rate;
@@ -180,7 +176,7 @@ struct MovieReader::Impl {
   // As ReceiveVideo; the samples go to the end of pcm.
   int ReceiveAudio(std::vector<uint8_t>* pcm, int64_t* pts_ms) {
     for (;;) {
-      const int r = avcodec_receive_frame(audio.ctx, aframe);
+      const int r = F().avcodec_receive_frame(audio.ctx, aframe);
       if (r == AVERROR(EAGAIN)) {
         if (!audio.flushed) return 0;
         audio.ended = true;
@@ -196,12 +192,12 @@ struct MovieReader::Impl {
           f->sample_rate > kMaxAudioRate || !ResamplerFor(f)) {
         continue;
       }
-      const int room = swr_get_out_samples(swr, f->nb_samples);
+      const int room = F().swr_get_out_samples(swr, f->nb_samples);
       if (room <= 0 || room > (1 << 22)) continue;
       const size_t old = pcm->size();
       pcm->resize(old + static_cast<size_t>(room) * kMovieAudioFrameBytes);
       uint8_t* out = pcm->data() + old;
-      const int got = swr_convert(swr, &out, room, const_cast<const uint8_t**>(f->extended_data),
+      const int got = F().swr_convert(swr, &out, room, const_cast<const uint8_t**>(f->extended_data),
                                   f->nb_samples);
       if (got <= 0) {
         pcm->resize(old);
@@ -223,14 +219,14 @@ struct MovieReader::Impl {
     AVPacket* p = d.queue.front();
     d.queue.pop_front();
     d.queued_bytes -= static_cast<size_t>(p->size);
-    avcodec_send_packet(d.ctx, p);  // a packet the decoder refuses is dropped
-    av_packet_free(&p);
+    F().avcodec_send_packet(d.ctx, p);  // a packet the decoder refuses is dropped
+    F().av_packet_free(&p);
     return true;
   }
 
   void Flush(StreamDecoder& d) {
     if (d.flushed) return;
-    avcodec_send_packet(d.ctx, nullptr);
+    F().avcodec_send_packet(d.ctx, nullptr);
     d.flushed = true;
   }
 
@@ -241,7 +237,7 @@ struct MovieReader::Impl {
       eof = true;
       return Read::kEnd;
     }
-    const int r = av_read_frame(fmt, pkt);
+    const int r = F().av_read_frame(fmt, pkt);
     if (r < 0) {
       eof = true;
       return Read::kEnd;
@@ -251,15 +247,15 @@ struct MovieReader::Impl {
     if (pkt->stream_index == video.index && video.Live() && !video.flushed) d = &video;
     if (pkt->stream_index == audio.index && audio.Live() && !audio.flushed) d = &audio;
     if (d == nullptr || pkt->size <= 0 || static_cast<size_t>(pkt->size) > kMovieMaxPacketBytes) {
-      av_packet_unref(pkt);
+      F().av_packet_unref(pkt);
       return Read::kPacket;
     }
-    AVPacket* q = av_packet_alloc();
+    AVPacket* q = F().av_packet_alloc();
     if (q == nullptr) {
-      av_packet_unref(pkt);
+      F().av_packet_unref(pkt);
       return Read::kPacket;
     }
-    av_packet_move_ref(q, pkt);
+    F().av_packet_move_ref(q, pkt);
     d->queued_bytes += static_cast<size_t>(q->size);
     d->queue.push_back(q);
     return Read::kPacket;
@@ -297,7 +293,7 @@ int InterruptCheck(void* opaque) {
 uint32_t FrameMs(const AVStream* st) {
   for (AVRational r : {st->avg_frame_rate, st->r_frame_rate}) {
     if (r.num > 0 && r.den > 0) {
-      const int64_t ms = av_rescale(1000, r.den, r.num);
+      const int64_t ms = F().av_rescale(1000, r.den, r.num);
       if (ms >= 5 && ms <= 1000) return static_cast<uint32_t>(ms);
     }
   }
@@ -317,24 +313,25 @@ std::unique_ptr<MovieReader> MovieReader::Open(std::unique_ptr<MovieBytes> bytes
     return std::unique_ptr<MovieReader>();
   };
   if (!bytes) return fail(MovieError::kNotFound);
+  if (Ffmpeg() == nullptr) return fail(MovieError::kNoDecoder);
   QuietLibraries();
   std::unique_ptr<MovieReader> reader(new MovieReader());
   reader->impl_ = std::make_unique<Impl>();
   Impl& m = *reader->impl_;
   m.bytes = std::move(bytes);
   m.interrupted = &reader->interrupted_;
-  m.vframe = av_frame_alloc();
-  m.aframe = av_frame_alloc();
-  m.pkt = av_packet_alloc();
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+  m.vframe = F().av_frame_alloc();
+  m.aframe = F().av_frame_alloc();
+  m.pkt = F().av_packet_alloc();
+  auto* buffer = static_cast<uint8_t*>(F().av_malloc(kIoBufferBytes));
   if (buffer == nullptr || m.vframe == nullptr || m.aframe == nullptr || m.pkt == nullptr) {
-    av_free(buffer);
+    F().av_free(buffer);
     return fail(MovieError::kUnreadable);
   }
-  m.avio = avio_alloc_context(buffer, kIoBufferBytes, 0, &m, ReadBytes, nullptr, SeekBytes);
-  m.fmt = avformat_alloc_context();
+  m.avio = F().avio_alloc_context(buffer, kIoBufferBytes, 0, &m, ReadBytes, nullptr, SeekBytes);
+  m.fmt = F().avformat_alloc_context();
   if (m.avio == nullptr || m.fmt == nullptr) {
-    if (m.avio == nullptr) av_free(buffer);
+    if (m.avio == nullptr) F().av_free(buffer);
     return fail(MovieError::kUnreadable);
   }
   m.fmt->pb = m.avio;
@@ -344,15 +341,15 @@ std::unique_ptr<MovieReader> MovieReader::Open(std::unique_ptr<MovieBytes> bytes
   m.fmt->probesize = kProbeBytes;
   m.fmt->max_analyze_duration = 5 * int64_t{AV_TIME_BASE};
   m.fmt->max_streams = kMaxStreams;
-  m.fmt->format_whitelist = av_strdup(kMovieDemuxers);
-  m.fmt->protocol_whitelist = av_strdup("none");
-  if (avformat_open_input(&m.fmt, "", nullptr, nullptr) < 0) return fail(MovieError::kNotAMovie);
+  m.fmt->format_whitelist = F().av_strdup(kMovieDemuxers);
+  m.fmt->protocol_whitelist = F().av_strdup("none");
+  if (F().avformat_open_input(&m.fmt, "", nullptr, nullptr) < 0) return fail(MovieError::kNotAMovie);
   // What the headers declare is checked before any decoder sees it (the analysis below may take
   // the size from the first frames instead).
   for (unsigned i = 0; i < m.fmt->nb_streams; ++i) {
     if (DeclaresTooLarge(m.fmt->streams[i]->codecpar)) return fail(MovieError::kTooLarge);
   }
-  avformat_find_stream_info(m.fmt, nullptr);  // a movie it cannot fully analyse may still play
+  F().avformat_find_stream_info(m.fmt, nullptr);  // a movie it cannot fully analyse may still play
 
   m.start_ms = m.fmt->start_time != AV_NOPTS_VALUE ? m.fmt->start_time / 1000 : 0;
   MovieInfo& info = reader->info_;
@@ -361,7 +358,7 @@ std::unique_ptr<MovieReader> MovieReader::Open(std::unique_ptr<MovieBytes> bytes
     const AVStream* st = m.fmt->streams[i];
     const AVCodecParameters* par = st->codecpar;
     if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) continue;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = F().avcodec_find_decoder(par->codec_id);
     if (codec == nullptr) continue;
     if (par->codec_type == AVMEDIA_TYPE_VIDEO && m.video.ctx == nullptr) {
       if (DeclaresTooLarge(par)) {
@@ -441,12 +438,12 @@ bool MovieReader::ScaleVideo(uint8_t* dst, int pitch) {
   Impl& m = *impl_;
   const AVFrame* f = m.vframe;
   if (dst == nullptr || f->data[0] == nullptr || out_w_ < 1 || out_h_ < 1 || pitch < out_w_ * 4) return false;
-  m.sws = sws_getCachedContext(m.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), out_w_,
+  m.sws = F().sws_getCachedContext(m.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), out_w_,
                                out_h_, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (m.sws == nullptr) return false;
   uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
   int strides[4] = {pitch, 0, 0, 0};
-  return sws_scale(m.sws, f->data, f->linesize, 0, f->height, planes, strides) > 0;
+  return F().sws_scale(m.sws, f->data, f->linesize, 0, f->height, planes, strides) > 0;
 }
 
 }  // namespace plat

@@ -54,7 +54,15 @@ bool PeekMouseClick() {
   return PollClickOrQuit(&quit);
 }
 
-MoviePlayer::MoviePlayer() : m_graph(plat::MovieDecoderAvailable()) { g_Movie = this; }
+MoviePlayer::MoviePlayer() { g_Movie = this; }
+
+bool MoviePlayer::HasGraph() {
+  if (!m_graphLooked) {
+    m_graph = plat::MovieDecoderAvailable();
+    m_graphLooked = true;
+  }
+  return m_graph;
+}
 
 MoviePlayer::~MoviePlayer() {
   if (m_movie) m_movie->Stop();
@@ -89,7 +97,7 @@ int MoviePlayer::PollForSkip(uint32_t ms, bool deadlineSet, uint32_t deadline) {
 }
 
 int MoviePlayer::Play(const char* path, plat::WindowHandle, int, int, int skipDelay) {
-  if (!m_graph) return 0;
+  if (!HasGraph()) return 0;
   g_MovieState = MovieState::kStarting;
   if (m_movie) m_movie->Stop();
   plat::MovieError error = plat::MovieError::kNone;

@@ -46,12 +46,13 @@ bool PeekMouseClick();
 class MoviePlayer {
  public:
   // The player over the decoding service; without it the player stays empty (Play returns 0).
+  // The service is looked for at the first play, so a run without movies never loads it.
   MoviePlayer();
   ~MoviePlayer();
   MoviePlayer(const MoviePlayer&) = delete;
   MoviePlayer& operator=(const MoviePlayer&) = delete;
 
-  bool HasGraph() const { return m_graph; }
+  bool HasGraph();
   // Plays path (relative to the game folder, as the script names it) to its end: 0 without the
   // decoding service, else 1 (ended, skipped, refused or ended by the quit). window, the second
   // and third arguments are not used; skipDelay 0: no skip; 1..254: a click skips it once
@@ -71,6 +72,7 @@ class MoviePlayer {
   int PollForSkip(uint32_t ms, bool deadlineSet, uint32_t deadline);
 
   bool m_graph = false;
+  bool m_graphLooked = false;
   std::unique_ptr<plat::Movie> m_movie;
   plat::GpuRect m_source{};
   plat::GpuRect m_dest{};
