@@ -10,6 +10,7 @@
 #include "script/interpreter.h"
 #include "script/message_command.h"
 #include "script/picture_steps.h"
+#include "script/sound_commands.h"
 
 CommandHandler g_CommandTable[kCommandCount];
 
@@ -123,4 +124,5 @@ void ResetCommandTable() {
   g_CommandTable[235 - 1] = CmdBattleParams;
   RegisterPictureCommands(g_CommandTable);
   RegisterMessageCommands(g_CommandTable);
+  RegisterSoundCommands(g_CommandTable);
 }

@@ -123,4 +123,5 @@ PENDING uint8_t g_ChoiceEnabled[kChoiceSlots] = {};
 PENDING int32_t g_SavedReadMode = 99;
 PENDING int32_t g_ListKind = 0;
 PENDING uint32_t g_MenuVarIndex = 0;
+PENDING int32_t g_MenuItemIndex = 0;
 PENDING uint8_t g_BacklogBusy = 0;

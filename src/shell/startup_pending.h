@@ -35,7 +35,8 @@
 //   g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer buttons);
 //   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
 //   the extras is replayed); g_ChoiceEnabled, g_SavedReadMode (choices); g_ListKind,
-//   g_MenuVarIndex (extras: the list shown, the script variable of its page); g_BacklogBusy
+//   g_MenuVarIndex (extras: the list shown, the script variable of its page); g_MenuItemIndex
+//   (extras: the current item, which the system-voice command reads); g_BacklogBusy
 //   (backlog screen).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
@@ -127,4 +128,5 @@ extern uint8_t g_ChoiceEnabled[kChoiceSlots];
 extern int32_t g_SavedReadMode;
 extern int32_t g_ListKind;
 extern uint32_t g_MenuVarIndex;
+extern int32_t g_MenuItemIndex;
 extern uint8_t g_BacklogBusy;

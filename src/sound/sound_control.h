@@ -32,6 +32,8 @@ class SoundBackend {
   virtual void SetPlaysLeft(int channel, int plays) = 0;
   virtual void SetVolume(int channel, int32_t centibels) = 0;
   virtual int32_t GetVolume(int channel) = 0;
+  // The channel (3: the voice player) still plays: its worker runs or its buffer plays.
+  virtual bool IsPlaying(int channel) { return HasBuffer(channel); }
 };
 // The DirectSound channels and voice player (sound_setup.cpp); tests put a recorder here.
 extern SoundBackend* g_SoundBackend;

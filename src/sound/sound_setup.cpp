@@ -80,6 +80,18 @@ class DirectSound final : public SoundBackend {
     auto b = Buffer(channel);
     return b != nullptr ? b->GetVolume() : -10000;
   }
+  bool IsPlaying(int channel) override {
+    StreamWorker* w = nullptr;
+    if (channel == 3) {
+      w = g_VoicePlayer;
+    } else if (channel >= 0 && channel < 3) {
+      w = g_SndChannel[channel];
+    }
+    if (w == nullptr) return false;
+    if (w->WorkerRunning()) return true;
+    auto b = Buffer(channel);
+    return b != nullptr && b->IsPlaying();
+  }
 
  private:
   std::shared_ptr<plat::SoundBuffer> Buffer(int channel) {
