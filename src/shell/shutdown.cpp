@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/battle_panels.h"
 #include "graphics/gfx_engine.h"
 #include "graphics/text_layer.h"
 #include "platform/codepage.h"

@@ -1,5 +1,6 @@
 #include "shell/startup_links.h"
 
+#include "battle/battle_panels.h"
 #include "battle/battle_rules.h"
 #include "graphics/color_effects.h"
 #include "graphics/gfx_engine.h"
@@ -59,6 +60,7 @@ void InstallStartupLinks() {
   InstallPanelLinks();     // the frame's panel drawing and rectangles
   InstallDropListLinks();  // the combo box's list: its drawing and its clicks in mode 28
   InstallTextLayerLinks(); // the frame's screen layer
+  InstallBattlePanelLinks();  // the HP bar and the action panel
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

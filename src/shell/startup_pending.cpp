@@ -63,7 +63,6 @@ PENDING bool PictureMenuOpen() { return false; }
 PENDING bool ConfigPage2Open() { return false; }
 PENDING void ConfigPage1ApplyForQuit() { Waiting("ConfigPage1ApplyForQuit"); }
 PENDING void DeleteOpenScreens() { Waiting("DeleteOpenScreens"); }
-PENDING void DeleteLateScreens() { Waiting("DeleteLateScreens"); }
 
 PENDING intptr_t OnCommand(uintptr_t, intptr_t) { Waiting("OnCommand"); return 0; }
 // Until the menu commands land, the window's side of the switch, which start-up relies on: the

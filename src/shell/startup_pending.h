@@ -18,7 +18,7 @@
 // | MsgBox                                    | in-game message box           | the system message box    |
 // | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
 // | ConfigPage2Open, ConfigPage1ApplyForQuit  | settings screens              | false; nothing            |
-// | DeleteOpenScreens, DeleteLateScreens      | screens, battle panels        | nothing                   |
+// | DeleteOpenScreens                         | screens                       | nothing                   |
 // | OnCommand, ToggleFullScreen               | menu bar and commands         | 0; the window only        |
 // | EnableMenuBar, RemoveMenuBar              | menu bar and commands         | plat menu calls (below)   |
 // | HideWindowCmd, AutoModeCmd, SkipModeCmd,  | menu bar and commands         | nothing                   |
@@ -85,8 +85,6 @@ void ConfigPage1ApplyForQuit();
 // the message dialog, the backlog window, the text-entry dialog, the focused edit box, the
 // drop-down list.
 void DeleteOpenScreens();
-// Deletes and clears the picture-viewer buttons, the battle selection and the HP bar.
-void DeleteLateScreens();
 
 // ---- Menu commands and input --------------------------------------------------------------------
 intptr_t OnCommand(uintptr_t wparam, intptr_t lparam);

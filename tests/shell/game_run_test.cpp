@@ -96,15 +96,15 @@ std::vector<Hook> Hooks() {
       HOOK(g_RewindLinks, capture_effects, true),
       HOOK(g_RewindLinks, capture_sounds, true),
       HOOK(g_DisplayRoutineLinks, close_message_window, true),
-      HOOK(g_BattleLinks, create_hp_bar, false),  // the HP bar and the action panel
-      HOOK(g_BattleLinks, delete_hp_bar, false),
-      HOOK(g_BattleLinks, show_hp_bar, false),
-      HOOK(g_BattleLinks, animate_hp_bar, false),
-      HOOK(g_BattleLinks, remove_band_picture, false),  // the band picture commands
+      HOOK(g_BattleLinks, create_hp_bar, true),  // the HP bar and the action panel
+      HOOK(g_BattleLinks, delete_hp_bar, true),
+      HOOK(g_BattleLinks, show_hp_bar, true),
+      HOOK(g_BattleLinks, animate_hp_bar, true),
+      HOOK(g_BattleLinks, remove_band_picture, true),
       HOOK(g_BattleLinks, upload_text_planes, true),
       HOOK(g_BattleLinks, render_frame, true),
-      HOOK(g_BattleLinks, open_select_panel, false),
-      HOOK(g_BattleLinks, close_select_panel, false),
+      HOOK(g_BattleLinks, open_select_panel, true),
+      HOOK(g_BattleLinks, close_select_panel, true),
       HOOK(g_BattleLinks, close_message_window, true),
       HOOK(g_BattleLinks, sync_sound_after_skip, true),
       HOOK(g_BattleLinks, clear_skip_key, true),
@@ -113,10 +113,10 @@ std::vector<Hook> Hooks() {
       HOOK(g_DimLinks, msg_window_open, true),
       HOOK(g_FrameLinks, panel_draw, true),     // the panels
       HOOK(g_FrameLinks, panel_rect, true),
-      HOOK(g_FrameLinks, battle_sel_draw, false),
+      HOOK(g_FrameLinks, battle_sel_draw, true),
       HOOK(g_FrameLinks, screen_layer_draw, true),  // the screen-wide text layer
       HOOK(g_FrameLinks, drop_list_draw, true),
-      HOOK(g_FrameLinks, hp_bar_draw, false),
+      HOOK(g_FrameLinks, hp_bar_draw, true),
       HOOK(g_FrameLinks, msg_layer_draw, true),
       HOOK(g_FrameLinks, msg_plate_drawn, true),
       HOOK(g_FrameLinks, show_speaker_name, true),
@@ -181,9 +181,9 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, drop_list_click, true),  // the drop-down list
       HOOK(g_InputLinks, drop_list_hover, true),
       HOOK(g_InputLinks, drop_list_close, true),
-      HOOK(g_InputLinks, battle_click, false),  // the battle panel
-      HOOK(g_InputLinks, battle_hover, false),
-      HOOK(g_InputLinks, battle_key, false),
+      HOOK(g_InputLinks, battle_click, true),  // the battle panel
+      HOOK(g_InputLinks, battle_hover, true),
+      HOOK(g_InputLinks, battle_key, true),
   };
 }
 #undef HOOK
