@@ -13,6 +13,7 @@
 #include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
+#include "screens/settings_links.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -59,6 +60,7 @@ void InstallStartupLinks() {
   InstallMsgLayerLinks();  // the frame's, the timer's and the dimming's calls into the layer
   InstallPanelLinks();     // the frame's panel drawing and rectangles
   InstallDropListLinks();  // the combo box's list: its drawing and its clicks in mode 28
+  InstallSettingsLinks();  // the settings screens' clicks, moves and closing in modes 22, 23
   InstallTextLayerLinks(); // the frame's screen layer
   InstallBattlePanelLinks();  // the HP bar and the action panel
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "screens/settings_links.h"
 #include "save/options.h"
 #include "shell/menu_resources.h"
 #include "shell/startup.h"
@@ -61,8 +62,13 @@ PENDING bool MsgDlgOpen() { return false; }
 PENDING bool TextEntryOpen() { return false; }
 PENDING bool PictureMenuOpen() { return false; }
 PENDING bool ConfigPage2Open() { return false; }
-PENDING void ConfigPage1ApplyForQuit() { Waiting("ConfigPage1ApplyForQuit"); }
-PENDING void DeleteOpenScreens() { Waiting("DeleteOpenScreens"); }
+// Until the other screens land, the settings screens and the drop-down list are what can be open.
+PENDING void DeleteOpenScreens() {
+  Waiting("DeleteOpenScreens (the settings screens only)");
+  DeleteSettingsScreens();
+}
+PENDING void RecreateWakuBar() { Waiting("RecreateWakuBar"); }
+PENDING void RebuildMessageWindow() { Waiting("RebuildMessageWindow"); }
 
 PENDING intptr_t OnCommand(uintptr_t, intptr_t) { Waiting("OnCommand"); return 0; }
 // Until the menu commands land, the window's side of the switch, which start-up relies on: the
@@ -95,7 +101,11 @@ PENDING void HideWindowCmd() { Waiting("HideWindowCmd"); }
 PENDING void AutoModeCmd() { Waiting("AutoModeCmd"); }
 PENDING void SkipModeCmd() { Waiting("SkipModeCmd"); }
 PENDING void OpenHelp() { Waiting("OpenHelp"); }
-PENDING void OpenConfigPage1() { Waiting("OpenConfigPage1"); }
+// Until the menu commands land, the screen opens without the command's guards.
+PENDING void OpenConfigPage1() {
+  Waiting("OpenConfigPage1 (no guards)");
+  OpenConfigPage1Screen();
+}
 PENDING void OpenSaveScreen() { Waiting("OpenSaveScreen"); }
 PENDING void OpenLoadScreen() { Waiting("OpenLoadScreen"); }
 PENDING void QuickSave() { Waiting("QuickSave"); }

@@ -17,12 +17,15 @@
 // | BacklogDrawPage                           | backlog screen                | nothing                   |
 // | MsgBox                                    | in-game message box           | the system message box    |
 // | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
-// | ConfigPage2Open, ConfigPage1ApplyForQuit  | settings screens              | false; nothing            |
-// | DeleteOpenScreens                         | screens                       | nothing                   |
+// | ConfigPage2Open                           | settings screens              | false                     |
+// | DeleteOpenScreens                         | screens                       | the settings screens and  |
+// |                                           |                               | the drop-down list; nothing|
+// | RecreateWakuBar                           | message-window button bar     | nothing                   |
+// | RebuildMessageWindow                      | device reset                  | nothing                   |
 // | OnCommand, ToggleFullScreen               | menu bar and commands         | 0; the window only        |
 // | EnableMenuBar, RemoveMenuBar              | menu bar and commands         | plat menu calls (below)   |
 // | HideWindowCmd, AutoModeCmd, SkipModeCmd,  | menu bar and commands         | nothing                   |
-// | OpenHelp, OpenConfigPage1                 |                               |                           |
+// | OpenHelp, OpenConfigPage1                 |                               | (screen 1 opens unguarded)|
 // | OpenSaveScreen, OpenLoadScreen, QuickSave | save and load flow            | nothing                   |
 // | HoverWakuBar                              | message-window button bar     | nothing (no bar)          |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
@@ -77,14 +80,15 @@ bool MsgDlgOpen();
 bool TextEntryOpen();
 bool PictureMenuOpen();
 bool ConfigPage2Open();
-// Settings screen 1 open when the quit command came from the menu: apply it; a changed full-screen
-// choice closes it, flips the state and writes the FULLSCREEN line.
-void ConfigPage1ApplyForQuit();
 // Deletes and clears, each when present: settings screens 1 and 2, the save/load list and grid
 // layouts, the picture menu, the choice panel, the gallery, the scene replay menu, the music room,
 // the message dialog, the backlog window, the text-entry dialog, the focused edit box, the
 // drop-down list.
 void DeleteOpenScreens();
+// The engine's button bar made again (after a device reset of the settings screen).
+void RecreateWakuBar();
+// The message window's pictures and button bar rebuilt (a new window opacity).
+void RebuildMessageWindow();
 
 // ---- Menu commands and input --------------------------------------------------------------------
 intptr_t OnCommand(uintptr_t wparam, intptr_t lparam);
