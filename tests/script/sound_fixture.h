@@ -1,6 +1,6 @@
 // Shared set-up of the sound command tests: the message fixture with a recording channel
 // back-end (whether each channel object and buffer exists, whether it plays, every volume set,
-// every play and stop), sound at known volumes, and a helper that runs one scenario.
+// every play and stop; a stop posts the end notice), sound at known volumes, and a helper that runs one scenario.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "message_fixture.h"
+#include "platform/queue.h"
 #include "script/sound_commands.h"
 #include "shell/utilities.h"
 
@@ -34,8 +35,10 @@ class ChannelRecorder final : public SoundBackend {
     return play_result;
   }
   int PlayVoice(int, uint32_t, int, int32_t) override { return 1; }
+  // A stop of a sound that plays posts the channel's end notice, as a real worker does.
   void Stop(int c) override {
     calls.push_back({"stop", c, 0, "", 0});
+    if (playing[c]) plat::PostMessage(plat::kMainWindow, plat::msg::kSoundEnd, 0xFFFA, c);
     playing[c] = false;
   }
   void SetPlaysLeft(int, int) override {}
