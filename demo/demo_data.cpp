@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gamekit/pack_writer.h"
 #include "gamekit/scene_art.h"
 #include "gamekit/sound_writer.h"
+#include "gamekit/tunes.h"
 #include "gamekit/voice_writer.h"
 #include "gamekit/window_pictures.h"
 #include "platform/codepage.h"
@@ -26,6 +28,7 @@ constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
 constexpr int kWallpaper = 2;  // WINDWALLP of the sample options: the frame "WAKU20"
 constexpr uint32_t kVoiceRate = 44100;
+constexpr uint32_t kSoundRate = 44100;
 constexpr const char* kVoiceArchive = "v00.sud";
 constexpr int kHoldTenths = 8;  // the scenes between the effects stand this long (a click ends it)
 
@@ -118,11 +121,11 @@ std::vector<int16_t> VoiceSamples() {
 }
 
 // The opening movie (make_demo writes it; a click skips it after its first second), then the
-// scenes: a room fades in, a crossfade to the hill by day, a figure comes in from the right and
+// music fades in over three seconds and plays on endlessly through the scenes: a room fades in, a crossfade to the hill by day, a figure comes in from the right and
 // steps to the centre, the ground shakes, the day turns sepia and a rule wipe brings the evening
 // (in sepia, then in the evening glow of the demo's tone-curve pack), a shooting star crosses the
 // night sky, and the three figures stand on the hill at dusk; then the message window opens with
-// the speaker's name plate and her voice, three lines are typed, and the page waits for the click
+// the speaker's name plate and her voice, a chime as it opens, three lines are typed, and the page waits for the click
 // with its icon. A click, Enter or Space (or a press while the lines are typed, which finishes
 // them first) reads on through the pages of the two speakers.
 std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
@@ -130,6 +133,7 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::MessageItem;
   gamekit::ScenarioBuilder b;
   b.Cmd(4, {Arg::S("MOVIE\\OPENING.MPG"), Arg::W(0), Arg::W(0), Arg::W(10)});
+  b.Cmd(25, {Arg::W(kMusicNo), Arg::W(255), Arg::W(0), Arg::W(kMusicFadeTenths)});
   b.Cmd(156, {Arg::Var(5), Arg::Lit(1)});
   b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
   b.Cmd(43, {Arg::S("BGROOM1"), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),
@@ -153,6 +157,7 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
              Arg::W(2), Arg::W(1), Arg::W(3), Arg::W(10), Arg::W(0), Arg::Var(7)});
   b.Cmd(36, {Arg::W(0), Arg::W(24), Arg::W(400)});
   b.Cmd(38, {Arg::W(1)});
+  b.Cmd(178, {Arg::W(kChimeNo), Arg::W(1), Arg::W(0)});
   b.Message({MessageItem::Name(1), MessageItem::Voice("01", 0, voice_clip),
              MessageItem::Line(Sjis("「ねえ、見て。丘の向こうから星が降ってくるよ。」")),
              MessageItem::Line(Sjis("「小さいころに交わした約束、まだ覚えてる？」")),
@@ -188,6 +193,24 @@ bool WriteVoice(const std::string& folder, uint32_t* clip) {
   return true;
 }
 
+// The music and the chime: MUS\dm_M020.ogg and SND\dm_W001.wav below the install folder.
+bool WriteSounds(const std::string& folder) {
+  char music[32];
+  char chime[32];
+  std::snprintf(music, sizeof music, "/MUS/dm_M%03d.ogg", kMusicNo);
+  std::snprintf(chime, sizeof chime, "/SND/dm_W%03d.wav", kChimeNo);
+  const auto ogg = gamekit::EncodeOgg(gamekit::SlowMelody(kSoundRate), kSoundRate, 2);
+  const std::vector<int16_t> bell = gamekit::Chime(kSoundRate);
+  std::vector<uint8_t> pcm(bell.size() * 2);
+  std::memcpy(pcm.data(), bell.data(), pcm.size());
+  if (ogg.empty() || !MakeFolder(folder + "/MUS") || !MakeFolder(folder + "/SND") ||
+      !Write(folder + music, ogg) || !Write(folder + chime, gamekit::WritePcmWav(kSoundRate, 16, 1, pcm))) {
+    std::fprintf(stderr, "make_demo: cannot write the music and the chime into %s\n", folder.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AppDataFolder(const std::string& folder) { return folder + "/appdata"; }
@@ -200,7 +223,7 @@ bool WriteDemo(const std::string& folder) {
     return false;
   }
   uint32_t clip = 0;
-  if (!WriteVoice(folder, &clip)) return false;
+  if (!WriteVoice(folder, &clip) || !WriteSounds(folder)) return false;
   const gamekit::MenuStringsText strings = DemoStrings();
   const std::string options = gamekit::OptionFileText(DemoOptions());
   if (!Write(folder + "/ms.mhu", gamekit::MenuStringsFile(strings)) ||

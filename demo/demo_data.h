@@ -1,7 +1,7 @@
 // The demo data set: the system strings, the options file below <folder>/appdata, a short
 // scenario, the pictures the game starts with, the scene and effect pictures and the message
-// window's pictures, and a voice archive with its list. make_demo writes it for ./run; the tests start
-// the game on it.
+// window's pictures, a voice archive with its list, the music and a chime. make_demo writes it
+// for ./run; the tests start the game on it.
 #pragma once
 #include <string>
 
@@ -13,6 +13,12 @@ bool WriteDemo(const std::string& folder);
 
 // The folder the demo keeps its options file in (XDG_DATA_HOME while it runs).
 std::string AppDataFolder(const std::string& folder);
+
+// The music the scenario starts after the opening movie (endless, faded in over kMusicFadeTenths
+// tenths of a second) and the sound effect it plays as the message window opens.
+constexpr int kMusicNo = 20;
+constexpr int kMusicFadeTenths = 30;
+constexpr int kChimeNo = 1;
 
 // How long the demo's voice clip lasts.
 constexpr int kVoiceMs = 2600;

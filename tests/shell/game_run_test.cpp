@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -302,6 +304,17 @@ TEST_F(GameRunTest, EveryHookWhoseOwnerIsInTheTreeIsInstalled) {
 
 // ---- The demo ------------------------------------------------------------------------------
 
+// The demo written into folder, which becomes the game folder, with its data and runtime folders
+// set as ./run sets them.
+void UseDemo(const GameFolder& folder) {
+  ASSERT_TRUE(demo::WriteDemo(folder.path()));
+  std::filesystem::create_directories(folder.path() + "/run");
+  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
+  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
+  plat::ClearDirectoryCache();
+}
+
 // What the probes saw of the demo's page.
 struct DemoPage {
   uint8_t window_open = 0;
@@ -332,12 +345,7 @@ void LookAtTheIconAgain() {
 
 TEST_F(GameRunTest, TheDemoShowsItsPageWithNamePlateLinesAndClickIconAndSpeaksItsVoice) {
   GameFolder folder;
-  ASSERT_TRUE(demo::WriteDemo(folder.path()));
-  std::filesystem::create_directories(folder.path() + "/run");
-  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
-  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
-  plat::ClearDirectoryCache();
+  ASSERT_NO_FATAL_FAILURE(UseDemo(folder));
   g_demo = DemoPage();
   At(300, &StartHearing);
   At(21500, &LookAtThePage);  // after the movie, the scenes and their effects
@@ -355,6 +363,66 @@ TEST_F(GameRunTest, TheDemoShowsItsPageWithNamePlateLinesAndClickIconAndSpeaksIt
   // The device played for the clip's length (stereo samples), much of it well above silence.
   EXPECT_GE(g_demo.samples, size_t{2 * 44100} * demo::kVoiceMs / 1000);
   EXPECT_GT(g_demo.loud_samples, g_demo.samples / 10);
+}
+
+// What the demo sounded like: the mix from the start to after the music's fade-in, and the mix of
+// the seconds around the opening of the message window.
+std::vector<int16_t> g_music_start, g_window_opening;
+void HearTheMusicStart() { g_music_start = plat::TakeAudioCapture(); }
+void DropWhatWasHeard() { plat::TakeAudioCapture(); }
+void HearTheWindowOpen() {
+  g_window_opening = plat::TakeAudioCapture();
+  plat::StopAudioCapture();
+}
+
+// Root mean square of the left channel over [from, from + frames) frames.
+double LeftRms(const std::vector<int16_t>& stereo, size_t from, size_t frames) {
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = from; i < from + frames && 2 * i < stereo.size(); ++i, ++n) sum += double(stereo[2 * i]) * stereo[2 * i];
+  return n != 0 ? std::sqrt(sum / double(n)) : 0;
+}
+
+// The largest power at hz of the left channel in any window of 2048 frames from `from` on.
+double MostAt(const std::vector<int16_t>& stereo, size_t from, double hz) {
+  const size_t frames = stereo.size() / 2, window = 2048;
+  const double k = 2 * std::cos(2 * 3.14159265358979323846 * hz / 44100.0);
+  double most = 0;
+  for (size_t start = from; start + window <= frames; start += window / 2) {
+    double s1 = 0, s2 = 0;
+    for (size_t i = start; i < start + window; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * 3.14159265358979323846 * double(i - start) / window);
+      const double s0 = hann * stereo[2 * i] + k * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+    }
+    most = std::max(most, s1 * s1 + s2 * s2 - k * s1 * s2);
+  }
+  return most;
+}
+
+TEST_F(GameRunTest, TheDemoFadesItsMusicInAfterTheMovieAndChimesAsTheMessageWindowOpens) {
+  GameFolder folder;
+  ASSERT_NO_FATAL_FAILURE(UseDemo(folder));
+  g_music_start.clear();
+  g_window_opening.clear();
+  At(100, &StartHearing);
+  At(5000, &HearTheMusicStart);
+  At(11000, &DropWhatWasHeard);
+  At(15000, &HearTheWindowOpen);  // the window opens at about 12 s
+  CloseAt(15500);
+  EXPECT_EQ(Run(), 0);
+  // Nothing plays before the music, so the mix starts with it: quiet, rising to its volume over
+  // three seconds.
+  constexpr size_t kRate = 44100;
+  ASSERT_GE(g_music_start.size(), 2 * kRate * 4);
+  const double early = LeftRms(g_music_start, 0, kRate * 4 / 10);
+  const double full = LeftRms(g_music_start, kRate * 32 / 10, kRate * 4 / 10);
+  EXPECT_GT(early, 0) << "the music starts at once";
+  EXPECT_GT(full, 4 * early) << "and fades in";
+  // The chime's first strike (2093 Hz) stands out of the music and the voice.
+  const double music_at_chime = MostAt(g_music_start, kRate * 3, 2093);
+  EXPECT_GT(MostAt(g_window_opening, 0, 2093), 20 * music_at_chime + 1);
 }
 
 // The pages the probes saw as the player reads on: the speaker, the first line, how many lines
@@ -382,12 +450,7 @@ void LookAtThePointerOverTheWindow() { g_pointer_over_window = plat::IsCursorSho
 
 TEST_F(GameRunTest, TheDemoReadsOnByAClickEnterAndSpaceAndAPressFinishesAPageBeingTyped) {
   GameFolder folder;
-  ASSERT_TRUE(demo::WriteDemo(folder.path()));
-  std::filesystem::create_directories(folder.path() + "/run");
-  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
-  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
-  plat::ClearDirectoryCache();
+  ASSERT_NO_FATAL_FAILURE(UseDemo(folder));
   g_read.clear();
   // The first page waits for its click from about 21 s on (see the test above).
   At(21500, &LookAtTheReadPage);

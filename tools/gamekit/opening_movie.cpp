@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gamekit/scene_art.h"
+#include "gamekit/tunes.h"
 
 namespace gamekit {
 namespace {
@@ -56,15 +57,6 @@ void Emblem(Image& image, int cx, int cy, int r, double light) {
   }
 }
 
-// A bell: a few inharmonic partials that die away.
-double Chime(double t, double f0) {
-  if (t < 0) return 0;
-  const double partials[][3] = {{1.0, 1.0, 1.6}, {2.76, 0.5, 2.6}, {5.4, 0.25, 4.0}, {8.93, 0.12, 6.0}};
-  double s = 0;
-  for (const auto& p : partials) s += p[1] * std::sin(2 * M_PI * f0 * p[0] * t) * std::exp(-p[2] * t);
-  return s * std::min(1.0, t * 400);  // no click at the strike
-}
-
 }  // namespace
 
 MovieSpec OpeningMovieSpec(int width, int height) {
@@ -105,7 +97,8 @@ MovieSpec OpeningMovieSpec(int width, int height) {
   spec.audio_seconds = kOpeningFrames / 25.0;
   spec.sound = [](int64_t i, int16_t* lr) {
     const double t = i / kRate;
-    const double s = 0.30 * Chime(t - 0.45, 880) + 0.25 * Chime(t - 1.35, 1318.5) + 0.22 * Chime(t - 2.0, 1046.5);
+    const double s = 0.30 * BellStrike(t - 0.45, 880) + 0.25 * BellStrike(t - 1.35, 1318.5) +
+                     0.22 * BellStrike(t - 2.0, 1046.5);
     const double fade = std::min(1.0, (4.0 - t) / 0.5);  // out at the end
     const auto v = static_cast<int16_t>(std::clamp(s * fade, -1.0, 1.0) * 26000);
     lr[0] = lr[1] = v;
