@@ -294,6 +294,16 @@ class GfxEngine {
   // Blurs the background layer's filter rectangle of the work image.
   void ApplyImageFilter();
   void PlayIafAnimation(const char* name, int32_t frames, int32_t interval, int waitKind);
+  // ---- The staff roll (src/text/staff_roll.cpp) ----
+  // Scrolls lineCount lines up one pixel per msPerPixel ms over fading pictures (picture k: the
+  // loose record picNames[k] from second picStart[k] to picEnd[k]), plays the voice cues of the
+  // timeline and the music bgmNo with bgmLoops; returns when the text has gone, at a click or
+  // when the window's activation changes.
+  void PlayStaffRoll(const char* const* lines, int32_t lineCount, int32_t msPerPixel,
+                     const char* const* picNames, int32_t picCount, const uint32_t* picStart,
+                     const uint32_t* picEnd, int32_t cueCount, const uint32_t* cueTime,
+                     const uint32_t* cueArchive, const uint32_t* cueOffset, int32_t fadeStepMs,
+                     int32_t bgmNo, int32_t bgmLoops);
 
   // What the steps of an effect draw after their pictures (effect_frames.cpp): the message layer
   // and the bars. Transitions draw them while the scene is unchanged (the button bar only with

@@ -243,6 +243,17 @@ bool ReadIafFrame(PicturePacks& packs, plat::File& file, uint8_t* dst, size_t ds
   return LoadLooseFile(packs, file, nullptr, dst, dstCapacity, h0, h1, h2, h3, size);
 }
 
+bool ReadIafPacked(PicturePacks& packs, plat::File& file, uint32_t* n, uint32_t* word) {
+  if (!ReadIafRecord(file, packs.m_packBuf, n)) return false;
+  *word = ReadU32(packs.m_packBuf + *n + 16);
+  return true;
+}
+
+bool UnpackIafPacked(const PicturePacks& packs, uint32_t n, uint32_t word, uint8_t* dst,
+                     size_t dstCapacity, uint32_t* size) {
+  return Unpack(packs.m_packBuf, n, word, dst, dstCapacity, size);
+}
+
 bool SkipIafRecord(PicturePacks& packs, plat::File& file) {
   uint32_t n = 0;
   return ReadIafRecord(file, packs.m_packBuf, &n);

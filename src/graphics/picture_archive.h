@@ -105,6 +105,12 @@ uint32_t LoadIaf(PicturePacks& packs, const char* name, uint8_t* dst, size_t dst
 bool ReadIafFrame(PicturePacks& packs, plat::File& file, uint8_t* dst, size_t dstCapacity,
                   uint32_t* size);
 bool SkipIafRecord(PicturePacks& packs, plat::File& file);
+// The two halves of ReadIafFrame for a reader that spreads them over time: the next record's
+// packed bytes into m_packBuf (*n of them, *word its size word; false when cut short or too big
+// for the buffer with its trailer), then their unpacking (false when damaged or too big for dst).
+bool ReadIafPacked(PicturePacks& packs, plat::File& file, uint32_t* n, uint32_t* word);
+bool UnpackIafPacked(const PicturePacks& packs, uint32_t n, uint32_t word, uint8_t* dst,
+                     size_t dstCapacity, uint32_t* size);
 
 // The pack readers LoadIaf tries in turn. cacheIndex: the cache entry keyed by name, or
 // m_cacheCount for none. kLoaded: *size bytes were unpacked into dst; kBad: the name is in the pack

@@ -11,6 +11,7 @@
 #include "script/message_command.h"
 #include "script/picture_steps.h"
 #include "script/sound_commands.h"
+#include "text/staff_roll.h"
 
 CommandHandler g_CommandTable[kCommandCount];
 
@@ -125,4 +126,5 @@ void ResetCommandTable() {
   RegisterPictureCommands(g_CommandTable);
   RegisterMessageCommands(g_CommandTable);
   RegisterSoundCommands(g_CommandTable);
+  RegisterStaffRollCommands(g_CommandTable);
 }
