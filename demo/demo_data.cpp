@@ -10,6 +10,7 @@
 
 #include "gamekit/assembler.h"
 #include "gamekit/effect_art.h"
+#include "gamekit/ending_art.h"
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/options_writer.h"
 #include "gamekit/pack_writer.h"
@@ -31,6 +32,7 @@ constexpr uint32_t kVoiceRate = 44100;
 constexpr uint32_t kSoundRate = 44100;
 constexpr const char* kVoiceArchive = "v00.sud";
 constexpr int kHoldTenths = 8;  // the scenes between the effects stand this long (a click ends it)
+constexpr int kEndingMusic = 18;  // the staff roll's music, one of gamekit's tracks
 
 bool MakeFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0) return true;
@@ -127,7 +129,8 @@ std::vector<int16_t> VoiceSamples() {
 // night sky, and the three figures stand on the hill at dusk; then the message window opens with
 // the speaker's name plate and her voice, a chime as it opens, three lines are typed, and the page waits for the click
 // with its icon. A click, Enter or Space (or a press while the lines are typed, which finishes
-// them first) reads on through the pages of the two speakers.
+// them first) reads on through the pages of the two speakers. The story ends with the staff roll
+// over fading pictures, with her voice and the ending music.
 std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::Arg;
   using gamekit::MessageItem;
@@ -167,6 +170,14 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
     b.Message({MessageItem::Name(page.speaker), MessageItem::Line(Sjis(page.first)),
                MessageItem::Line(Sjis(page.second)), MessageItem::PageEnd()});
   }
+  // The staff roll: the night sky fades in after a second and out at 14 s, the dawn from 18 s;
+  // her voice at 4 s (the first cue of a timeline plays silently: it is left empty), the ending
+  // music endlessly, 12 ms per pixel.
+  b.Cmd(146, {Arg::W(0), Arg::S("CG\\ED01"), Arg::W(1), Arg::W(14)});
+  b.Cmd(146, {Arg::W(1), Arg::S("CG\\ED02"), Arg::W(18), Arg::W(60)});
+  b.Cmd(147, {Arg::W(0), Arg::W(0), Arg::W(0), Arg::D(0xFFFFFFFF)});
+  b.Cmd(147, {Arg::W(1), Arg::W(40), Arg::W(0), Arg::D(voice_clip)});
+  b.Cmd(145, {Arg::W(kEndingMusic), Arg::W(255), Arg::W(12)});
   b.End();
   return b.Build();
 }
@@ -235,6 +246,7 @@ bool WriteDemo(const std::string& folder) {
   if (!gamekit::WriteStartupPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteScenePictures(folder, kWidth, kHeight) ||
       !gamekit::WriteEffectPictures(folder, kWidth, kHeight) ||
+      !gamekit::WriteEndingPictures(folder, kWidth, kHeight) || !gamekit::WriteMusicTracks(folder, "dm_") ||
       !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return false;

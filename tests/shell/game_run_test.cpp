@@ -31,6 +31,7 @@
 #include "platform/queue.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "save/flags.h"
 #include "save/options.h"
 #include "script/command.h"
 #include "script/display_routines.h"
@@ -484,6 +485,53 @@ TEST_F(GameRunTest, TheDemoReadsOnByAClickEnterAndSpaceAndAPressFinishesAPageBei
   EXPECT_EQ(g_read[5].first, g_read[4].first) << "the press did not read on";
   EXPECT_FALSE(g_pointer_over_picture);
   EXPECT_TRUE(g_pointer_over_window);
+}
+
+// What the probes saw of the staff roll at the story's end.
+struct Ending {
+  uint8_t mode = 0xFF, mode_after = 0xFF;
+  int32_t state = -1, bgm = -1, bgm_after = -1;
+  uint32_t colour = 0;
+  bool flag = false;
+};
+Ending g_end;
+void LookAtTheRoll() {
+  g_end.mode = g_GameMode;
+  g_end.state = g_EffectState;
+  g_end.bgm = g_BgmNo;
+  g_end.colour = g_Gfx != nullptr ? g_Gfx->m_sceneB.bg->m_colour : 0;
+}
+void LookAfterTheRoll() {
+  g_end.mode_after = g_GameMode;
+  g_end.bgm_after = g_BgmNo;
+  g_end.flag = ScenarioFlagSet(86);
+}
+
+TEST_F(GameRunTest, TheStoryEndsWithTheStaffRollOverAFadingPictureWithItsMusicUntilAClick) {
+  GameFolder folder;
+  ASSERT_TRUE(demo::WriteDemo(folder.path()));
+  std::filesystem::create_directories(folder.path() + "/run");
+  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
+  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
+  plat::ClearDirectoryCache();
+  g_end = Ending();
+  // Four pages from about 21 s on, each read on by a click; the fourth click starts the roll,
+  // whose first picture fades in from 1 s to 3.4 s after it.
+  for (uint64_t t : {22000, 24000, 26000, 28000}) hl::Click(t, 400, 200);
+  At(30500, &LookAtTheRoll);
+  hl::Click(32000, 400, 200);
+  At(33000, &LookAfterTheRoll);
+  CloseAt(33500);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(g_end.mode, GameMode::kStaffRoll);
+  EXPECT_EQ(g_end.state, 1);
+  EXPECT_EQ(g_end.bgm, 18) << "the ending music";
+  EXPECT_GT(g_end.colour >> 24, 0u) << "the picture is fading in";
+  EXPECT_LT(g_end.colour >> 24, 255u);
+  EXPECT_NE(g_end.mode_after, GameMode::kStaffRoll) << "the click ended it";
+  EXPECT_EQ(g_end.bgm_after, 18) << "the music goes on";
+  EXPECT_TRUE(g_end.flag);
 }
 
 // ---- A termination signal ---------------------------------------------------------------
