@@ -509,12 +509,7 @@ void LookAfterTheRoll() {
 
 TEST_F(GameRunTest, TheStoryEndsWithTheStaffRollOverAFadingPictureWithItsMusicUntilAClick) {
   GameFolder folder;
-  ASSERT_TRUE(demo::WriteDemo(folder.path()));
-  std::filesystem::create_directories(folder.path() + "/run");
-  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
-  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
-  plat::ClearDirectoryCache();
+  ASSERT_NO_FATAL_FAILURE(UseDemo(folder));
   g_end = Ending();
   // Four pages from about 21 s on, each read on by a click; the fourth click starts the roll,
   // whose first picture fades in from 1 s to 3.4 s after it.
