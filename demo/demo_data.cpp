@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamekit/assembler.h"
+#include "gamekit/battle_art.h"
 #include "gamekit/effect_art.h"
 #include "gamekit/ending_art.h"
 #include "gamekit/menu_strings_writer.h"
@@ -33,6 +34,7 @@ constexpr uint32_t kSoundRate = 44100;
 constexpr const char* kVoiceArchive = "v00.sud";
 constexpr int kHoldTenths = 8;  // the scenes between the effects stand this long (a click ends it)
 constexpr int kEndingMusic = 18;  // the staff roll's music, one of gamekit's tracks
+constexpr uint16_t kBattleVar = 20;  // battle, rounds, then the step's action, move, result, frame
 
 bool MakeFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0) return true;
@@ -122,6 +124,50 @@ std::vector<int16_t> VoiceSamples() {
   return out;
 }
 
+// A short battle of one round: heavy blows cost 30 HP, charges 20. At each turn the action panel
+// shows the enemy's style and how often the two moves of its pair were seen; hovering a button
+// shows its three lines, a click or the keys 1 to 4 choose. A lost turn drains the HP bar row by
+// row; two won turns of the first or second action clear the round.
+void DemoBattle(gamekit::ScenarioBuilder& b) {
+  using gamekit::Arg;
+  using gamekit::Cmp;
+  using gamekit::Condition;
+  using gamekit::MessageItem;
+  b.Message({MessageItem::Name(2), MessageItem::Line(Sjis("「……誰かいる。来るよ、構えて！」")),
+             MessageItem::PageEnd()});
+  b.Cmd(235, {Arg::W(1), Arg::W(30), Arg::W(20), Arg::W(40)});
+  b.Cmd(156, {Arg::Var(kBattleVar), Arg::Lit(1)});
+  b.Cmd(156, {Arg::Var(kBattleVar + 1), Arg::Lit(1)});
+  b.Cmd(230, {Arg::Var(kBattleVar), Arg::Var(kBattleVar + 1)});
+  const uint16_t action = kBattleVar + 2, move = kBattleVar + 3, result = kBattleVar + 4,
+                 frame = kBattleVar + 5;
+  const int loop = b.NewLabel();
+  b.Bind(loop);
+  b.Cmd(231, {Arg::Var(action), Arg::Var(move), Arg::Var(result), Arg::Var(frame)});
+  const int not_choice = b.NewLabel();
+  b.If(Condition().Term(frame).Compare(Cmp::kEqual, 4), not_choice);
+  b.Cmd(232);
+  b.Bind(not_choice);
+  const int not_hit = b.NewLabel();
+  b.If(Condition().Term(frame).Compare(Cmp::kEqual, 9), not_hit);
+  b.Message({MessageItem::Name(2), MessageItem::Line(Sjis("「くっ……読まれた！」")),
+             MessageItem::PageEnd()});
+  b.Bind(not_hit);
+  const int over = b.NewLabel();
+  b.If(Condition().Term(result).Compare(Cmp::kEqual, 0), over);
+  b.Jump(loop);
+  b.Bind(over);
+  const int lost = b.NewLabel(), done = b.NewLabel();
+  b.If(Condition().Term(result).Compare(Cmp::kEqual, 1), lost);
+  b.Message({MessageItem::Name(2), MessageItem::Line(Sjis("「勝った……！　もう大丈夫だよ。」")),
+             MessageItem::PageEnd()});
+  b.Jump(done);
+  b.Bind(lost);
+  b.Message({MessageItem::Name(2), MessageItem::Line(Sjis("「ごめん……もう、立てない……。」")),
+             MessageItem::PageEnd()});
+  b.Bind(done);
+}
+
 // The opening movie (make_demo writes it; a click skips it after its first second), then the
 // music fades in over three seconds and plays on endlessly through the scenes: a room fades in, a crossfade to the hill by day, a figure comes in from the right and
 // steps to the centre, the ground shakes, the day turns sepia and a rule wipe brings the evening
@@ -129,8 +175,8 @@ std::vector<int16_t> VoiceSamples() {
 // night sky, and the three figures stand on the hill at dusk; then the message window opens with
 // the speaker's name plate and her voice, a chime as it opens, three lines are typed, and the page waits for the click
 // with its icon. A click, Enter or Space (or a press while the lines are typed, which finishes
-// them first) reads on through the pages of the two speakers. The story ends with the staff roll
-// over fading pictures, with her voice and the ending music.
+// them first) reads on through the pages of the two speakers. A short battle follows (DemoBattle),
+// and the story ends with the staff roll over fading pictures, with her voice and the ending music.
 std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::Arg;
   using gamekit::MessageItem;
@@ -170,6 +216,7 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
     b.Message({MessageItem::Name(page.speaker), MessageItem::Line(Sjis(page.first)),
                MessageItem::Line(Sjis(page.second)), MessageItem::PageEnd()});
   }
+  DemoBattle(b);
   // The staff roll: the night sky fades in after a second and out at 14 s, the dawn from 18 s;
   // her voice at 4 s (the first cue of a timeline plays silently: it is left empty), the ending
   // music endlessly, 12 ms per pixel.
@@ -247,7 +294,8 @@ bool WriteDemo(const std::string& folder) {
       !gamekit::WriteScenePictures(folder, kWidth, kHeight) ||
       !gamekit::WriteEffectPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteEndingPictures(folder, kWidth, kHeight) || !gamekit::WriteMusicTracks(folder, "dm_") ||
-      !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160)) {
+      !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160) ||
+      !gamekit::WriteBattlePictures(folder)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return false;
   }

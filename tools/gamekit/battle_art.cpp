@@ -59,24 +59,54 @@ Image HpBarImage() {
   return image;
 }
 
-Image BattlePanelBaseImage() {
-  Image image = SolidImage(808, 600, 0, true);
-  SetMask(image, kClear);
-  // The information box behind the style, the two actions and their numbers, and the box behind
-  // the four buttons: dark, half see-through, with a light rim.
-  FillRect(image, 160, 24, 496, 56, 0xA0B0D0, 0);
-  FillRect(image, 162, 26, 492, 52, 0x101828, 96);
-  FillRect(image, 156, 132, 480, 208, 0xA0B0D0, 0);
-  FillRect(image, 158, 134, 476, 204, 0x101828, 96);
-  return image;
+namespace {
+
+const char* const kButtonLabels[4] = {"一 ・ 薙ぎ払い", "二 ・ 迎え撃ち", "三 ・ 崩し", "四 ・ 奥義"};
+
+// The buttons as the base shows them (plain) and as the sheet has them (lit, shown while hovered).
+SheetPiece ButtonPiece(int i, int32_t x, int32_t y, bool lit) {
+  SheetPiece p;
+  p.x = x;
+  p.y = y;
+  p.w = 456;
+  p.h = 40;
+  p.fill = lit ? 0x4870B8 : 0x283C64;
+  p.rim = lit ? 0xFFF0C0 : 0x8090B0;
+  p.rimWidth = lit ? 2 : 1;
+  p.label = kButtonLabels[i];
+  p.labelColour = lit ? 0xFFFFFF : 0xC8D0E0;
+  p.labelSize = 20;
+  return p;
 }
+
+SheetBuilder BattlePanelBase() {
+  SheetBuilder base(808, 600, 0, true, kClear);
+  // The information box behind the style, the two actions and their numbers, and the box behind
+  // the buttons: dark, half see-through, with a light rim.
+  SheetPiece box;
+  box.shape = PieceShape::kRect;
+  box.fill = 0x101828;
+  box.rim = 0xA0B0D0;
+  box.rimWidth = 2;
+  box.mask = 96;
+  box.x = 160, box.y = 24, box.w = 496, box.h = 56;
+  base.Add(box);
+  box.x = 156, box.y = 132, box.w = 480, box.h = 208;
+  base.Add(box);
+  for (int i = 0; i < 4; ++i) base.Add(ButtonPiece(i, 168, 144 + 48 * i, false));
+  return base;
+}
+
+}  // namespace
+
+Image BattlePanelBaseImage() { return BattlePanelBase().image(); }
 
 bool WriteBattlePictures(const std::string& folder) {
   bool ok = Write(folder, "QZB_HPBASE", HpFrameImage()) && Write(folder, "QZB_HPBAR", HpBarImage()) &&
-            Write(folder, "QZBSEL_BASE", BattlePanelBaseImage());
-  ok = ok && LabelledCells(456, 40, {"一 ・ 薙ぎ払い", "二 ・ 迎え撃ち", "三 ・ 崩し", "四 ・ 奥義"},
-                           0x283C64, 0xC0D0F0, 20)
-                 .WritePicture(folder, "QZBSEL_BTN");
+            BattlePanelBase().WritePicture(folder, "QZBSEL_BASE");
+  SheetBuilder buttons(456, 160, 0, true, kClear);
+  for (int i = 0; i < 4; ++i) buttons.Add(ButtonPiece(i, 0, 40 * i, true));
+  ok = ok && buttons.WritePicture(folder, "QZBSEL_BTN");
   const char* const styles[3][5] = {
       {"疾風の型", "烈火の型", "流水の型", "迅雷の型", "月影の型"},
       {"猛虎の型", "飛燕の型", "鉄壁の型", "幻影の型", "天狼の型"},
