@@ -133,6 +133,8 @@ void DemoBattle(gamekit::ScenarioBuilder& b) {
   using gamekit::Cmp;
   using gamekit::Condition;
   using gamekit::MessageItem;
+  b.Cmd(52, {Arg::S("STAND_A"), Arg::S("STAND_B"), Arg::S("STAND_C"), Arg::S("BGHILL2"),
+             Arg::W(2), Arg::W(1), Arg::W(3), Arg::W(10), Arg::W(0), Arg::Var(7)});
   b.Message({MessageItem::Name(2), MessageItem::Line(Sjis("「……誰かいる。来るよ、構えて！」")),
              MessageItem::PageEnd()});
   b.Cmd(235, {Arg::W(1), Arg::W(30), Arg::W(20), Arg::W(40)});
@@ -175,8 +177,9 @@ void DemoBattle(gamekit::ScenarioBuilder& b) {
 // night sky, and the three figures stand on the hill at dusk; then the message window opens with
 // the speaker's name plate and her voice, a chime as it opens, three lines are typed, and the page waits for the click
 // with its icon. A click, Enter or Space (or a press while the lines are typed, which finishes
-// them first) reads on through the pages of the two speakers. A short battle follows (DemoBattle),
-// and the story ends with the staff roll over fading pictures, with her voice and the ending music.
+// them first) reads on through the pages of the two speakers. The story ends with the staff roll
+// over fading pictures, with her voice and the ending music; a short battle follows it
+// (DemoBattle).
 std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::Arg;
   using gamekit::MessageItem;
@@ -216,7 +219,6 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
     b.Message({MessageItem::Name(page.speaker), MessageItem::Line(Sjis(page.first)),
                MessageItem::Line(Sjis(page.second)), MessageItem::PageEnd()});
   }
-  DemoBattle(b);
   // The staff roll: the night sky fades in after a second and out at 14 s, the dawn from 18 s;
   // her voice at 4 s (the first cue of a timeline plays silently: it is left empty), the ending
   // music endlessly, 12 ms per pixel.
@@ -225,6 +227,7 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   b.Cmd(147, {Arg::W(0), Arg::W(0), Arg::W(0), Arg::D(0xFFFFFFFF)});
   b.Cmd(147, {Arg::W(1), Arg::W(40), Arg::W(0), Arg::D(voice_clip)});
   b.Cmd(145, {Arg::W(kEndingMusic), Arg::W(255), Arg::W(12)});
+  DemoBattle(b);
   b.End();
   return b.Build();
 }

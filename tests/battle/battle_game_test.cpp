@@ -179,7 +179,8 @@ void PlayTheDemo() {
     g_demo.button_pixel = FramePixel(172, 150);
     return;
   }
-  if (g_GameMode == GameMode::kReading && g_WaitReason == WaitReason::kClickWait) {
+  const bool roll = g_GameMode == GameMode::kStaffRoll;
+  if (roll || (g_GameMode == GameMode::kReading && g_WaitReason == WaitReason::kClickWait)) {
     hl::Click(Now() + 1, 400, 300);
   }
 }
@@ -284,7 +285,7 @@ TEST_F(BattleGameTest, ABattleRunsWholeThroughThePanelsClicksAndKeys) {
   EXPECT_FALSE(g_seen.sel_after);
 }
 
-TEST_F(BattleGameTest, TheDemoEndsInABattleWhosePanelShowsOverTheSceneWithTheHpBar) {
+TEST_F(BattleGameTest, TheDemosBattleAfterTheStaffRollShowsItsPanelOverTheSceneWithTheHpBar) {
   GameFolder folder;
   ASSERT_TRUE(demo::WriteDemo(folder.path()));
   std::filesystem::create_directories(folder.path() + "/run");
