@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "save/options.h"
+#include "save/save_file.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
@@ -143,5 +144,6 @@ int InitGame() {
   BuildGalleryStart();
   g_Running = 1;
   Random(0);
+  SetSaveDefaults();  // the slot file name and an empty save title
   return 1;
 }

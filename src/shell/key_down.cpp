@@ -1,5 +1,6 @@
 // Keys going down: the typing shortcuts, the text-entry box, the skip key.
 #include "platform/input.h"
+#include "save/save_file.h"
 #include "script/message_state.h"
 #include "script/play_control.h"
 #include "script/rewind_ring.h"

@@ -4,6 +4,7 @@
 #include "platform/input.h"
 #include "platform/queue.h"
 #include "save/options.h"
+#include "save/save_file.h"
 #include "script/backlog_ring.h"
 #include "script/menu_items.h"
 #include "script/play_control.h"

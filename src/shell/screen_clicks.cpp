@@ -2,6 +2,7 @@
 
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
+#include "save/save_file.h"
 #include "script/command.h"
 #include "script/image.h"
 #include "script/interpreter.h"

@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/queue.h"
+#include "save/save_file.h"
 #include "screens/settings_links.h"
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"

@@ -7,6 +7,7 @@
 #include "graphics/gfx_engine_pictures.h"
 #include "graphics/text_layer.h"
 #include "save/options.h"
+#include "save/save_file.h"
 #include "script/display_routines.h"
 #include "script/menu_items.h"
 #include "script/message_window.h"
@@ -16,6 +17,7 @@
 #include "screens/settings_links.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
+#include "shell/input_links.h"
 #include "shell/startup.h"
 #include "sound/sound_control.h"
 #include "sound/sound_rewind.h"
@@ -83,4 +85,5 @@ void InstallStartupLinks() {
   g_RewindLinks.capture_sounds = &CaptureSoundPairs;
   g_BattleLinks.render_frame = &GfxRenderFrame;
   g_BattleLinks.upload_text_planes = &UploadTextPlanes;
+  g_InputLinks.check_save_file = &CheckSaveFile;
 }

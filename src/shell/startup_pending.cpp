@@ -116,17 +116,15 @@ PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
 PENDING void EditBoxOnImeComposition() { Waiting("EditBoxOnImeComposition"); }
 PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
-PENDING void CloseSaveFile() { Waiting("CloseSaveFile"); }
+PENDING void RebuildScene(int) { Waiting("RebuildScene"); }
 
 PENDING int32_t g_MenuBarEnabled = 1;
 PENDING int32_t g_MenuItemMask = 0;
 PENDING uint8_t g_CommandRunning = 0;
-PENDING uint8_t g_Loading = 0;
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;
 PENDING int32_t g_WakuBarOffsetY = 0;
 PENDING int32_t g_ExtraMode = 0;
-PENDING int32_t g_SaveFileKind = 0;
 PENDING uint8_t g_IgnoreNextRelease = 0;
 PENDING uint8_t g_ChoiceEnabled[kChoiceSlots] = {};
 PENDING int32_t g_SavedReadMode = 99;
@@ -134,3 +132,10 @@ PENDING int32_t g_ListKind = 0;
 PENDING uint32_t g_MenuVarIndex = 0;
 PENDING int32_t g_MenuItemIndex = 0;
 PENDING uint8_t g_BacklogBusy = 0;
+PENDING char g_SaveTitle[kSaveTitleBytes] = {};
+PENDING uint32_t g_SavedWord141 = 0;
+PENDING uint32_t g_SavedPair72[2] = {};
+PENDING uint8_t g_SaveLoadWord96 = 0;
+PENDING uint32_t g_ChoiceLayout[kChoiceLayoutWords] = {8, 192, 784, 32, 64, 3, 24, 900};
+PENDING int32_t g_BgScrollWords[2] = {};
+PENDING char g_PathBuf[kPathBufSize] = {};

@@ -29,25 +29,28 @@
 // | OpenSaveScreen, OpenLoadScreen, QuickSave | save and load flow            | nothing                   |
 // | HoverWakuBar                              | message-window button bar     | nothing (no bar)          |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
-// | CloseSaveFile                             | save file                     | nothing                   |
+// | RebuildScene                              | save and load flow            | nothing                   |
 //
 // State kept here until its owner defines it (the same names and types):
-//   g_MenuBarEnabled, g_MenuItemMask, g_CommandRunning (menu commands); g_Loading (save and
-//   load flow); g_SaveFileKind (save file: 0 none open);
+//   g_MenuBarEnabled, g_MenuItemMask, g_CommandRunning (menu commands);
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
 //   g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer buttons);
 //   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
 //   the extras is replayed); g_ChoiceEnabled, g_SavedReadMode (choices); g_ListKind,
 //   g_MenuVarIndex (extras: the list shown, the script variable of its page); g_MenuItemIndex
 //   (extras: the current item, which the system-voice command reads); g_BacklogBusy
-//   (backlog screen).
+//   (backlog screen); the state a save record keeps whose commands are still pending:
+//   g_SaveTitle (the chapter title the script sets, 128 bytes), g_SavedWord141 (command 141),
+//   g_SavedPair72 (command 72), g_SaveLoadWord96 (command 96's switch), g_ChoiceLayout (command
+//   131's eight words, with InitGame's defaults), g_BgScrollWords (the last two words of the
+//   background scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
-// initialisation until then): every screen pointer 0; the save title; the layouts of script
+// initialisation until then): every screen pointer 0; the layouts of script
 // commands 131 to 138 in their operand order (131 8, 192, 784, 32, 64, 3, 24, 900; 133 two empty names, then 0, 4, 16, 20, 320, 60, 100; 134 14,
 // 432, 32, 320, 40, 40, 0, 24, 800, 8, 8; 135 96, 64, 210, 90, 160, 112; 136 480, 512, 72, 72;
 // 137 320, 512, 72, 72; 138 600, 544, 120, 40; the rest 0); the script values of commands 34 and
-// 75 (1); the slot save file name "SAVE\SaveData.SAV".
+// 75 (1).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -111,19 +114,18 @@ void EditBoxOnImeResult();
 void EditBoxOnImeComposition();
 void EditBoxRefresh();
 
-// ---- Save data ----------------------------------------------------------------------------------
-void CloseSaveFile();
+// ---- Save and load flow ------------------------------------------------------------------------
+// Draws the stored scene again (fade: the transition time).
+void RebuildScene(int fade);
 
 // ---- State of other subsystems ------------------------------------------------------------------
 extern int32_t g_MenuBarEnabled;
 extern int32_t g_MenuItemMask;
 extern uint8_t g_CommandRunning;
-extern uint8_t g_Loading;
 extern uint8_t g_ScriptQuitWait;
 extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar slides
 extern uint8_t g_CgViewerResult;
 extern int32_t g_ExtraMode;
-extern int32_t g_SaveFileKind;
 extern uint8_t g_IgnoreNextRelease;
 constexpr int kChoiceSlots = 10;
 extern uint8_t g_ChoiceEnabled[kChoiceSlots];
@@ -132,3 +134,13 @@ extern int32_t g_ListKind;
 extern uint32_t g_MenuVarIndex;
 extern int32_t g_MenuItemIndex;
 extern uint8_t g_BacklogBusy;
+constexpr int kSaveTitleBytes = 128;
+extern char g_SaveTitle[kSaveTitleBytes];
+extern uint32_t g_SavedWord141;
+extern uint32_t g_SavedPair72[2];
+extern uint8_t g_SaveLoadWord96;
+constexpr int kChoiceLayoutWords = 8;
+extern uint32_t g_ChoiceLayout[kChoiceLayoutWords];
+extern int32_t g_BgScrollWords[2];
+constexpr int kPathBufSize = 512;
+extern char g_PathBuf[kPathBufSize];

@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "save/flags.h"
 #include "save/options.h"
+#include "save/save_file.h"
 #include "script/message_window.h"
 #include "shell/game_state.h"
 #include "shell/sound_calls.h"

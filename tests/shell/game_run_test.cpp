@@ -135,7 +135,7 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, close_save_screen, false),
       HOOK(g_InputLinks, save_load_clear_pending_slot, false),  // the save and load screens
       HOOK(g_InputLinks, save_load_commit_named_save, false),
-      HOOK(g_InputLinks, check_save_file, false),  // the save file
+      HOOK(g_InputLinks, check_save_file, true),  // the save file
       HOOK(g_InputLinks, music_room_click, false),  // the extras menus
       HOOK(g_InputLinks, music_room_hover, false),
       HOOK(g_InputLinks, music_room_restore_setting, false),

@@ -18,6 +18,7 @@
 #include "platform/queue.h"
 #include "platform/window.h"
 #include "save/options.h"
+#include "save/save_file.h"
 #include "script/backlog_ring.h"
 #include "script/image.h"
 #include "script/interpreter.h"

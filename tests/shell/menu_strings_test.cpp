@@ -49,7 +49,7 @@ TEST(MenuStrings, SampleFileReadsBackEveryItemAndTable) {
   EXPECT_STREQ(g_OptionFileName, "demo_option.ini");
   EXPECT_STREQ(g_SaveHeader, "DEMOSAVE0100");
   EXPECT_EQ(g_SaveHeaderSize, 12);
-  EXPECT_EQ(g_SaveFileSize, 2048);
+  EXPECT_EQ(g_SaveFileSize, 156231);
   EXPECT_STREQ(g_FilePrefix, "dm_");
   EXPECT_STREQ(g_VoicePrefix, "vo_");
   EXPECT_STREQ(g_Name1, "\x91\xBE\x98\x59");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "save/save_file.h"
 #include "shell/shutdown.h"
 #include "platform/menu.h"
 #include "platform/headless/window_headless.h"

@@ -18,6 +18,7 @@
 #include "platform/queue.h"
 #include "platform/window.h"
 #include "save/options.h"
+#include "save/save_file.h"
 #include "shell/game_state.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"

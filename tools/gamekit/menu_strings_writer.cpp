@@ -16,7 +16,7 @@ MenuStringsText SampleMenuStrings() {
       "demo_option.ini",
       "DEMOSAVE0100",
       "12",
-      "2048",
+      "156231",  // the size of a save record
       "dm_",
       "vo_",
       "\x91\xBE\x98\x59",  // the hero's names
