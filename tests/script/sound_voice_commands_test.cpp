@@ -204,17 +204,9 @@ class SystemVoiceTest : public VoiceCommandTest {
   }
   // number = b + 6 x with x in the variable that g_MenuVarIndex names.
   void RunSystemVoice(uint16_t mode, int number) {
-    gamekit::ScenarioBuilder b;
-    b.Cmd(156, {Arg::Var(20), Arg::Lit(number / 6)});
-    b.Cmd(156, {Arg::Var(21), Arg::Lit(number % 6)});
-    b.Cmd(162, {Arg::W(mode), Arg::Var(22), Arg::Var(21)});
-    b.Cmd(156, {Arg::Var(5), Arg::Lit(9)});
-    b.End();
-    Load(b);
-    g_StopFlag = 0;
-    g_ResumeOp = 0;
-    Channels().calls.clear();
-    ScriptRun(0);
+    Run({{156, {Arg::Var(20), Arg::Lit(number / 6)}},
+         {156, {Arg::Var(21), Arg::Lit(number % 6)}},
+         {162, {Arg::W(mode), Arg::Var(22), Arg::Var(21)}}});
   }
   fs::path Source(int number) const {
     char leaf[32];
@@ -243,10 +235,25 @@ TEST_F(SystemVoiceTest, InstallingCopiesTheVoiceRegistersItsEventsAndSaysWhatCam
   EXPECT_TRUE(fs::exists(Theme() / "V10216.wav"));
   EXPECT_EQ(std::distance(fs::directory_iterator(Theme() / "stereo"), fs::directory_iterator()), 2);
 
+  // A number beyond the table is no event either.
+  WriteWav(Source(40), 200);
+  RunSystemVoice(1, 40);
+  EXPECT_STREQ(g_MsgLines[0], Line("ボイスをサウンドフォルダにコピーしました。").c_str());
+  EXPECT_TRUE(fs::exists(Theme() / "V10240.wav"));
+
+  // The event's entry fails (its folder cannot be made): the line says copied, not registered.
+  fs::remove_all(Theme() / "stereo");
+  std::ofstream(Theme() / "stereo") << "in the way";
+  WriteWav(Source(1), 200);
+  RunSystemVoice(1, 1);
+  EXPECT_STREQ(g_MsgLines[0], Line("ボイスをサウンドフォルダにコピーしました。").c_str());
+  EXPECT_TRUE(fs::exists(Theme() / "V10201.wav"));
+  fs::remove(Theme() / "stereo");
+
   // No such voice: the copy fails and the line says so.
   RunSystemVoice(1, 3);
   EXPECT_STREQ(g_MsgLines[0], Line("ボイスをコピーできませんでした。").c_str());
-  EXPECT_FALSE(fs::exists(Theme() / "stereo" / "message-new-email.wav"));
+  EXPECT_FALSE(fs::exists(Theme() / "V10203.wav"));
 }
 
 TEST_F(SystemVoiceTest, PlayingTakesTheVoiceSwitchAndVolumeAndEndsByTheSoundsLengthAtTheLatest) {
