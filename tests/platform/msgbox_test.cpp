@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -118,32 +119,33 @@ class FakeInput {
     if (!x11_ || !xtst_) return false;
     open_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
     close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
-    flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+    sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(x11_, "XSync"));
     keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
     key_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
     button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
     motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
-    if (!open_ || !close_ || !flush_ || !keycode_ || !key_ || !button_ || !motion_) return false;
+    if (!open_ || !close_ || !sync_ || !keycode_ || !key_ || !button_ || !motion_) return false;
     display_ = open_(nullptr);
     return display_ != nullptr;
   }
   ~FakeInput() {  // the libraries stay loaded: SDL may hold X11 too
     if (display_) close_(display_);
   }
+  // Each returns once the server has taken the input (what it sends next comes after it).
   void Key(unsigned long keysym) {
     unsigned code = keycode_(display_, keysym);
     key_(display_, code, 1, 0);
     key_(display_, code, 0, 0);
-    flush_(display_);
+    sync_(display_, 0);
   }
   void MoveTo(int x, int y) {
     motion_(display_, -1, x, y, 0);
-    flush_(display_);
+    sync_(display_, 0);
   }
   void Click() {
     button_(display_, 1, 1, 0);
     button_(display_, 1, 0, 0);
-    flush_(display_);
+    sync_(display_, 0);
   }
 
   static constexpr unsigned long kReturn = 0xFF0D, kEscape = 0xFF1B, kN = 'n';
@@ -154,7 +156,7 @@ class FakeInput {
   void* display_ = nullptr;
   void* (*open_)(const char*) = nullptr;
   int (*close_)(void*) = nullptr;
-  int (*flush_)(void*) = nullptr;
+  int (*sync_)(void*, int) = nullptr;
   unsigned char (*keycode_)(void*, unsigned long) = nullptr;
   int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
   int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
@@ -164,10 +166,13 @@ class FakeInput {
 testsupport::XServer g_server;
 testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartResult::kNotInstalled;
 
-// Generous bounds for what a busy machine may take; a wait ends as soon as its condition holds.
-constexpr auto kBoxShowsWithin = std::chrono::seconds(20);
-constexpr auto kBoxAnswersWithin = std::chrono::seconds(10);
-constexpr int kMessageWithinMs = 10000;
+// How long a test may wait, all its waits together. The bound only keeps a box that never shows
+// or never answers from hanging the run: a loaded machine may stall the test, its X server or both
+// for many seconds at any step, and a test must not fail for being slow. So every wait ends as
+// soon as its condition holds, and the waits of a test share one budget that ends well before the
+// runner gives up on the test (300 s), so a real hang is still told by the wait that ran out.
+constexpr auto kTestBudget = std::chrono::seconds(200);
+using Clock = std::chrono::steady_clock;
 
 class DrawnBoxTest : public ::testing::Test {
  protected:
@@ -180,6 +185,7 @@ class DrawnBoxTest : public ::testing::Test {
     if (!input_.Open()) GTEST_SKIP() << "no XTEST on the X server";
     InitPlatform(Backend::Sdl);
     ClearKeyState();
+    deadline_ = Clock::now() + kTestBudget;
   }
   void TearDown() override {
     if (g_server_start != testsupport::XServer::StartResult::kRunning) return;
@@ -193,38 +199,45 @@ class DrawnBoxTest : public ::testing::Test {
     // "物語" in CP932.
     ASSERT_TRUE(CreateMainWindow("\x95\xA8\x8C\xEA", 640, 480, kWindowPosCentered, kWindowPosCentered));
     ShowMainWindow();
-    ASSERT_TRUE(GameWindowHasFocusWithin(kMessageWithinMs)) << "the game window never got the keyboard";
+    ASSERT_TRUE(GameWindowGetsFocus()) << "the game window never got the keyboard";
   }
-  bool GameWindowHasFocusWithin(int ms) {
+  bool GameWindowGetsFocus() {
     return testsupport::DrainQueueUntil(
-        [] { return (SDL_GetWindowFlags(sdl::MainSdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0; }, ms);
+        [] { return (SDL_GetWindowFlags(sdl::MainSdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0; }, LeftMs());
+  }
+  // What is left of the test's budget.
+  int LeftMs() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    return static_cast<int>(std::max<int64_t>(left, 0));
   }
 
   std::vector<Message> Drain(int ms) { return testsupport::DrainQueueFor(ms); }
 
   // Asks on this thread; act runs on another once the box shows and has the keyboard focus (with
   // the pointer moved off every window first, so only the focus decides where keys go). A box
-  // that does not show or is not answered in time is closed from the helper, so a failure cannot
-  // hang the test; failed tells which wait ran out.
+  // that does not show or is not answered within the budget is closed from the helper, so a
+  // failure cannot hang the test; failed tells which wait ran out and when.
   int Ask(const char* text_utf8, uint32_t type, const std::function<void(const sdl::OpenBoxInfo&)>& act,
           std::string* failed) {
     std::atomic<bool> returned{false};
+    const auto asked = Clock::now();
+    const auto deadline = deadline_;
     std::thread helper([&] {
+      auto ran_out = [&](const char* what) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+        *failed = std::string(what) + " (" + std::to_string(ms) + " ms after the box was asked for)";
+      };
       sdl::OpenBoxInfo info;
-      auto until = std::chrono::steady_clock::now() + kBoxShowsWithin;
-      while (!(sdl::OpenDrawnBox(&info) && info.focused) && !returned && std::chrono::steady_clock::now() < until)
+      while (!(sdl::OpenDrawnBox(&info) && info.focused) && !returned && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (returned) return;
       if (info.focused) {
         input_.MoveTo(0, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         act(info);
-        until = std::chrono::steady_clock::now() + kBoxAnswersWithin;
-        while (!returned && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!returned) *failed = "the box took no answer";
+        while (!returned && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned) ran_out("the box took no answer");
       } else {
-        *failed = sdl::OpenDrawnBox(&info) ? "the box never got the keyboard focus" : "no box showed";
+        ran_out(sdl::OpenDrawnBox(&info) ? "the box never got the keyboard focus" : "no box showed");
       }
       // Closed as its close box would close it, whether it is open yet or not.
       while (!returned) {
@@ -241,6 +254,7 @@ class DrawnBoxTest : public ::testing::Test {
   }
 
   FakeInput input_;
+  Clock::time_point deadline_;
 };
 
 TEST_F(DrawnBoxTest, KeysGoToTheBoxWhileItIsOpenAndToTheGameAfterwards) {
@@ -265,22 +279,22 @@ TEST_F(DrawnBoxTest, KeysGoToTheBoxWhileItIsOpenAndToTheGameAfterwards) {
       EXPECT_NE(m.id, msg::kKeyDown) << "the game saw the box's key " << m.wparam;
   }
   // The game window has the keyboard again.
-  ASSERT_TRUE(GameWindowHasFocusWithin(kMessageWithinMs)) << "the focus did not come back";
+  ASSERT_TRUE(GameWindowGetsFocus()) << "the focus did not come back";
   input_.Key(FakeInput::kReturn);
   EXPECT_TRUE(testsupport::DrainQueueUntilMessage(
       [](const Message& m) { return m.id == msg::kKeyDown && m.wparam == static_cast<uintptr_t>(kVkReturn); },
-      kMessageWithinMs));
+      LeftMs()));
 }
 
 TEST_F(DrawnBoxTest, AClickOnAButtonAnswersABoxShownBeforeTheGameWindow) {
   std::string title, failed;
   // The middle button: neither the first (the answer when nothing happens) nor the close answer.
+  // The click comes right after the pointer reaches the button, as a quick player's does.
   int answer = Ask("サウンドデバイスが見つかりません。", kMbYesNoCancel, [&](const sdl::OpenBoxInfo& box) {
     const char* t = SDL_GetWindowTitle(SDL_GetWindowFromID(box.window_id));
     title = t ? t : "";
     const PixelRect& b = box.layout.buttons[1];
     input_.MoveTo(box.x + b.x + b.w / 2, box.y + b.y + b.h / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     input_.Click();
   }, &failed);
   EXPECT_EQ(failed, "");

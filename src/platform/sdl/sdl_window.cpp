@@ -59,6 +59,11 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Long compositions arrive whole instead of cut at 32 bytes.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // A click reaches the window it lands on however soon after the pointer came or the window was
+  // activated (SDL would drop a press within 10 ms of that, so a quick click on a message box's
+  // button could go unanswered, and whether the click that activates the game window arrives
+  // would depend on timing; the window procedure swallows that click itself).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   InstallX11ErrorFilter();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     fprintf(stderr, "video: %s\n", SDL_GetError());
