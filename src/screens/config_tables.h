@@ -24,7 +24,7 @@ struct PageTables {
 // The button sheets: 320 wide (two looks of up to 160), 24 rows per control with a picture.
 constexpr int32_t kConfigSheetWidth = 320;
 constexpr int32_t kConfig1SheetHeight = 36 * 24;  // "MENUS_1B"
-constexpr int32_t kConfig2SheetHeight = 48 * 24;  // "MENUS_2B"
+constexpr int32_t kConfig2SheetHeight = 38 * 24;  // "MENUS_2B"
 
 extern const PageTables g_Config1Tables;
 extern const PageTables g_Config2Tables;

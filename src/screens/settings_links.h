@@ -13,6 +13,7 @@ void CloseSettingsScreen();
 void DeleteSettingsScreens();
 
 // settings_quit.cpp: the quit path's view of the screens.
+bool ConfigPage2Open();
 // Settings screen 1 open when the quit command came from the menu: its settings are applied; a
 // full-screen choice that still differs closes it and is written to the FULLSCREEN line (forced
 // on when the desktop is not larger than the game both ways), so that it holds at the next start.

@@ -1,8 +1,11 @@
 // Kept apart from the other entries so that tests may record these calls themselves.
 #include "save/options.h"
 #include "screens/config_page1.h"
+#include "screens/config_page2.h"
 #include "screens/settings_links.h"
 #include "shell/startup.h"
+
+bool ConfigPage2Open() { return g_ConfigPage2 != nullptr; }
 
 void ConfigPage1ApplyForQuit() {
   if (g_ConfigPage1 == nullptr) return;

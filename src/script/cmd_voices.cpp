@@ -69,6 +69,7 @@ CmdResult CmdSetSampleVoice() {
   if (i >= static_cast<uint32_t>(kSampleVoiceCount)) return CmdResult::Continue;
   g_SampleVoiceArchive[i] = archive;
   g_SampleVoiceOffset[i] = offset;
+  g_SampleVoiceSet[i] = 1;
   return CmdResult::Continue;
 }
 

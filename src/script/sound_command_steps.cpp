@@ -51,6 +51,7 @@ uint32_t WavMs(const std::vector<uint8_t>& bytes) {
 SavedSwitch g_SavedBgmMode, g_SavedSeMode, g_SavedVoiceMode, g_SavedEffectSpeed;
 uint32_t g_SampleVoiceArchive[kSampleVoiceCount] = {};
 uint32_t g_SampleVoiceOffset[kSampleVoiceCount] = {};
+uint8_t g_SampleVoiceSet[kSampleVoiceCount] = {};
 uint8_t g_VoiceGroupDigit = 0;
 
 void RampChannelAtOnce(int channel, bool fade_in) {

@@ -37,6 +37,7 @@ constexpr int kSampleVoicesEach = 3;
 constexpr int kSampleVoiceCount = kSampleVoiceCharacters * kSampleVoicesEach;
 extern uint32_t g_SampleVoiceArchive[kSampleVoiceCount];
 extern uint32_t g_SampleVoiceOffset[kSampleVoiceCount];
+extern uint8_t g_SampleVoiceSet[kSampleVoiceCount];  // 1 once a command set the entry
 
 // The desktop event of system voice n (1-based) at n - 1; -1 for none.
 constexpr int kSystemVoiceCount = 35;

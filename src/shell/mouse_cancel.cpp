@@ -3,6 +3,7 @@
 #include "graphics/gfx_engine.h"
 #include "platform/queue.h"
 #include "save/options.h"
+#include "screens/config_page2.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/menu_items.h"
@@ -65,7 +66,7 @@ void CancelSettings1() {
 bool CancelSettings2() {
   Call(g_InputLinks.settings2_apply);
   Call(g_InputLinks.settings_close);
-  if (g_ScriptLock == kQuitLock) {
+  if ((g_ScriptLock == kQuitLock || g_QuitAfterSettings != 0)) {
     QuitApp();
     return false;
   }

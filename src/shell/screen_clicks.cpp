@@ -3,6 +3,7 @@
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
 #include "save/save_file.h"
+#include "screens/config_page2.h"
 #include "script/command.h"
 #include "script/image.h"
 #include "script/interpreter.h"
@@ -112,7 +113,7 @@ bool SettingsRelease(int x, int y) {
   const bool change_screen = first && r != 2 && g_InputLinks.settings1_full_screen_changed != nullptr &&
                              g_InputLinks.settings1_full_screen_changed();
   Call(g_InputLinks.settings_close);
-  if (!first && g_ScriptLock == kQuitLock) {
+  if (!first && (g_ScriptLock == kQuitLock || g_QuitAfterSettings != 0)) {
     QuitApp();
     return false;
   }

@@ -61,7 +61,6 @@ PENDING int MsgBox(const char* text, const char* caption, uint32_t type) {
 PENDING bool MsgDlgOpen() { return false; }
 PENDING bool TextEntryOpen() { return false; }
 PENDING bool PictureMenuOpen() { return false; }
-PENDING bool ConfigPage2Open() { return false; }
 // Until the other screens land, the settings screens and the drop-down list are what can be open.
 PENDING void DeleteOpenScreens() {
   Waiting("DeleteOpenScreens (the settings screens only)");

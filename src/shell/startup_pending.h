@@ -17,7 +17,6 @@
 // | BacklogDrawPage                           | backlog screen                | nothing                   |
 // | MsgBox                                    | in-game message box           | the system message box    |
 // | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
-// | ConfigPage2Open                           | settings screens              | false                     |
 // | DeleteOpenScreens                         | screens                       | the settings screens and  |
 // |                                           |                               | the drop-down list; nothing|
 // | RecreateWakuBar                           | message-window button bar     | nothing                   |
@@ -82,7 +81,6 @@ int MsgBox(const char* text_cp932, const char* caption_cp932, uint32_t type);
 bool MsgDlgOpen();
 bool TextEntryOpen();
 bool PictureMenuOpen();
-bool ConfigPage2Open();
 // Deletes and clears, each when present: settings screens 1 and 2, the save/load list and grid
 // layouts, the picture menu, the choice panel, the gallery, the scene replay menu, the music room,
 // the message dialog, the backlog window, the text-entry dialog, the focused edit box, the

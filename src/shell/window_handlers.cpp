@@ -8,6 +8,7 @@
 #include "save/flags.h"
 #include "save/options.h"
 #include "save/save_file.h"
+#include "screens/settings_links.h"
 #include "script/message_window.h"
 #include "shell/game_state.h"
 #include "shell/sound_calls.h"
