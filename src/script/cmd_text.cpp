@@ -117,9 +117,13 @@ CmdResult CmdAltWindowFrame() {
     return CmdResult::Continue;
   }
   g_MsgFrameAlt = 0;
+  RestoreMessageFrameLayout();
+  return CmdResult::Continue;
+}
+
+void RestoreMessageFrameLayout() {
   if (g_MsgFrameBackup[0] != -1) {
     for (int i = 0; i < kFrameBackupWords; ++i) *FrameWord(i) = g_MsgFrameBackup[i];
   }
   std::fill(g_MsgFrameBackup, g_MsgFrameBackup + kFrameBackupWords, -1);
-  return CmdResult::Continue;
 }

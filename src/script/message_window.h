@@ -20,6 +20,8 @@ extern uint8_t g_Repainting;  // Repaint (or a choice panel being built) runs
 constexpr int kFrameBackupWords = 17;
 extern uint8_t g_MsgFrameAlt;
 extern int32_t g_MsgFrameBackup[kFrameBackupWords];
+// The layout the backup holds put back (when it holds one); the backup emptied.
+void RestoreMessageFrameLayout();
 
 // Auto mode over text not read before (the auto speed paces it).
 bool AutoOverUnread();

@@ -5,8 +5,6 @@
 
 uint32_t g_VisitCounters[kVisitCounterCount] = {};
 int32_t g_LastRandom4 = 0;
-uint8_t g_ReturnTarget = 0;
-int32_t g_ReplayScene = 0;
 
 __attribute__((weak)) char g_GalleryPicName[kGalleryNameSize] = {};
 

@@ -13,7 +13,8 @@ extern uint32_t g_VisitCounters[kVisitCounterCount];
 // The last value given by command 166, 0 before the first.
 extern int32_t g_LastRandom4;
 // Where the title sequence returned from (0 a plain start, 1 the menu, 2 the gallery, 3 the scene
-// replay menu) and the replay scene chosen; the return to the title sets them.
+// replay menu) and the replay scene chosen; the return to the title sets them (defined with the
+// menu commands, shell/menu_commands.h).
 extern uint8_t g_ReturnTarget;
 extern int32_t g_ReplayScene;
 

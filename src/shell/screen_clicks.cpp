@@ -31,10 +31,6 @@ void Call(void (*f)()) {
   if (f != nullptr) f();
 }
 
-void ReturnToTitle() {
-  if (g_ShellLinks.return_to_title != nullptr) g_ShellLinks.return_to_title();
-}
-
 bool LoadScreen() { return g_GameMode == GameMode::kLoadScreen; }
 
 bool OpenedByScript() {

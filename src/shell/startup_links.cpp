@@ -18,6 +18,7 @@
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
+#include "shell/menu_commands.h"
 #include "shell/startup.h"
 #include "sound/sound_control.h"
 #include "sound/sound_rewind.h"
@@ -59,6 +60,7 @@ void ClearSkipKey() { g_SkipKeyHeld = 0; }
 void InstallStartupLinks() {
   g_ShellLinks.startup_stage2 = &StartupSecondStage;
   g_ShellLinks.sound_tick = &SoundTick;
+  g_ShellLinks.return_to_title = &ReturnToTitle;  // the idle timeout, and a return left pending
   InstallMsgLayerLinks();  // the frame's, the timer's and the dimming's calls into the layer
   InstallPanelLinks();     // the frame's panel drawing and rectangles
   InstallDropListLinks();  // the combo box's list: its drawing and its clicks in mode 28

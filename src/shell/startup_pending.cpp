@@ -69,7 +69,6 @@ PENDING void DeleteOpenScreens() {
 PENDING void RecreateWakuBar() { Waiting("RecreateWakuBar"); }
 PENDING void RebuildMessageWindow() { Waiting("RebuildMessageWindow"); }
 
-PENDING intptr_t OnCommand(uintptr_t, intptr_t) { Waiting("OnCommand"); return 0; }
 // Until the menu commands land, the window's side of the switch, which start-up relies on: the
 // state flipped, the device reset for it, the desktop-sized window or the game's window at its
 // place with the menu bar, and the screen saver as start-up found it.
@@ -89,25 +88,14 @@ PENDING void ToggleFullScreen() {
   plat::MoveMainWindow(g_WindowX, g_WindowY);
   if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(true);
 }
-// Until the menu commands land, the bar's enabled state goes to the menu model directly.
-PENDING void EnableMenuBar(int on) {
-  for (int i = 0; i < plat::MenuBarCount(); ++i) plat::EnableMenu(i, on != 0);
-  plat::DrawMenuBar();
-  g_MenuBarEnabled = on;
-}
 PENDING void RemoveMenuBar() { plat::RemoveMenuBar(); }
-PENDING void HideWindowCmd() { Waiting("HideWindowCmd"); }
-PENDING void AutoModeCmd() { Waiting("AutoModeCmd"); }
-PENDING void SkipModeCmd() { Waiting("SkipModeCmd"); }
-PENDING void OpenHelp() { Waiting("OpenHelp"); }
-// Until the menu commands land, the screen opens without the command's guards.
-PENDING void OpenConfigPage1() {
-  Waiting("OpenConfigPage1 (no guards)");
-  OpenConfigPage1Screen();
-}
 PENDING void OpenSaveScreen() { Waiting("OpenSaveScreen"); }
 PENDING void OpenLoadScreen() { Waiting("OpenLoadScreen"); }
 PENDING void QuickSave() { Waiting("QuickSave"); }
+PENDING void QuickLoad() { Waiting("QuickLoad"); }
+PENDING void RewindScene() { Waiting("RewindScene"); }
+PENDING void ShowBacklog() { Waiting("ShowBacklog"); }
+PENDING void BacklogReset() { Waiting("BacklogReset"); }
 PENDING void HoverWakuBar(int, int) {}
 PENDING bool FocusEditExists() { return false; }
 PENDING void EditBoxOnChar(uint8_t) { Waiting("EditBoxOnChar"); }
@@ -117,9 +105,6 @@ PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
 PENDING void RebuildScene(int) { Waiting("RebuildScene"); }
 
-PENDING int32_t g_MenuBarEnabled = 1;
-PENDING int32_t g_MenuItemMask = 0;
-PENDING uint8_t g_CommandRunning = 0;
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;
 PENDING int32_t g_WakuBarOffsetY = 0;
@@ -138,3 +123,5 @@ PENDING uint8_t g_SaveLoadWord96 = 0;
 PENDING uint32_t g_ChoiceLayout[kChoiceLayoutWords] = {8, 192, 784, 32, 64, 3, 24, 900};
 PENDING int32_t g_BgScrollWords[2] = {};
 PENDING char g_PathBuf[kPathBufSize] = {};
+PENDING int32_t g_FileAccessSwitch = 1;
+PENDING int32_t g_HideAllowed = 1;

@@ -21,17 +21,17 @@
 // |                                           |                               | the drop-down list; nothing|
 // | RecreateWakuBar                           | message-window button bar     | nothing                   |
 // | RebuildMessageWindow                      | device reset                  | nothing                   |
-// | OnCommand, ToggleFullScreen               | menu bar and commands         | 0; the window only        |
-// | EnableMenuBar, RemoveMenuBar              | menu bar and commands         | plat menu calls (below)   |
-// | HideWindowCmd, AutoModeCmd, SkipModeCmd,  | menu bar and commands         | nothing                   |
-// | OpenHelp, OpenConfigPage1                 |                               | (screen 1 opens unguarded)|
-// | OpenSaveScreen, OpenLoadScreen, QuickSave | save and load flow            | nothing                   |
+// | ToggleFullScreen                          | menu bar and commands         | the window only           |
+// | RemoveMenuBar                             | menu bar and commands         | plat menu call            |
+// | OpenSaveScreen, OpenLoadScreen, QuickSave,| save and load flow            | nothing                   |
+// | QuickLoad                                 |                               |                           |
+// | RewindScene                               | rewind                        | nothing                   |
+// | ShowBacklog, BacklogReset                 | backlog screen                | nothing                   |
 // | HoverWakuBar                              | message-window button bar     | nothing (no bar)          |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
 // | RebuildScene                              | save and load flow            | nothing                   |
 //
 // State kept here until its owner defines it (the same names and types):
-//   g_MenuBarEnabled, g_MenuItemMask, g_CommandRunning (menu commands);
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
 //   g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer buttons);
 //   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
@@ -42,7 +42,8 @@
 //   g_SaveTitle (the chapter title the script sets, 128 bytes), g_SavedWord141 (command 141),
 //   g_SavedPair72 (command 72), g_SaveLoadWord96 (command 96's switch), g_ChoiceLayout (command
 //   131's eight words, with InitGame's defaults), g_BgScrollWords (the last two words of the
-//   background scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes).
+//   background scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes);
+//   g_FileAccessSwitch, g_HideAllowed (screen and settings commands 34 and 75: 1 and 1).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
 // initialisation until then): every screen pointer 0; the layouts of script
@@ -53,6 +54,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "shell/menu_commands.h"
 
 // ---- Message window ------------------------------------------------------------------------------
 void WakuBarRelayout();
@@ -92,18 +95,13 @@ void RecreateWakuBar();
 void RebuildMessageWindow();
 
 // ---- Menu commands and input --------------------------------------------------------------------
-intptr_t OnCommand(uintptr_t wparam, intptr_t lparam);
-void ToggleFullScreen();
-void EnableMenuBar(int on);
-void RemoveMenuBar();
-void HideWindowCmd();
-void AutoModeCmd();
-void SkipModeCmd();
-void OpenHelp();
-void OpenConfigPage1();
 void OpenSaveScreen();
 void OpenLoadScreen();
 void QuickSave();
+void QuickLoad();
+void RewindScene();
+void ShowBacklog();
+void BacklogReset();
 // The bar highlights the button under the pointer.
 void HoverWakuBar(int x, int y);
 bool FocusEditExists();
@@ -117,9 +115,6 @@ void EditBoxRefresh();
 void RebuildScene(int fade);
 
 // ---- State of other subsystems ------------------------------------------------------------------
-extern int32_t g_MenuBarEnabled;
-extern int32_t g_MenuItemMask;
-extern uint8_t g_CommandRunning;
 extern uint8_t g_ScriptQuitWait;
 extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar slides
 extern uint8_t g_CgViewerResult;
@@ -142,3 +137,5 @@ extern uint32_t g_ChoiceLayout[kChoiceLayoutWords];
 extern int32_t g_BgScrollWords[2];
 constexpr int kPathBufSize = 512;
 extern char g_PathBuf[kPathBufSize];
+extern int32_t g_FileAccessSwitch;  // 0: back to the start or menu, saving, loading and quit off
+extern int32_t g_HideAllowed;       // 0: the message window cannot be hidden

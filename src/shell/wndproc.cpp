@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 #include "shell/input_state.h"
 #include "shell/key_input.h"
+#include "shell/menu_commands.h"
 #include "shell/mouse_input.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
@@ -81,6 +82,8 @@ void ResetWindowState() {
 intptr_t WndProc(plat::WindowHandle window, uint32_t id, uintptr_t wparam, intptr_t lparam) {
   namespace m = plat::msg;
   if (g_Quitting != 0) return WhileQuitting(window, id);
+  // A return to the title asked for under the script lock runs at the first message after it.
+  if (g_ReturnPending != 0 && g_ShellLinks.return_to_title != nullptr) g_ShellLinks.return_to_title();
   const int x = plat::XOf(lparam);
   const int y = plat::YOf(lparam);
   switch (id) {

@@ -84,7 +84,7 @@ std::vector<Hook> Hooks() {
   return {
       HOOK(g_ShellLinks, sound_tick, true),
       HOOK(g_ShellLinks, startup_stage2, true),
-      HOOK(g_ShellLinks, return_to_title, false),  // the menu commands' return to the title
+      HOOK(g_ShellLinks, return_to_title, true),
       HOOK(g_ShellLinks, render_frame, true),
       HOOK(g_ShellLinks, hide_click_frame, true),
       HOOK(g_ScriptRunLinks, stop_pending_sounds, true),

@@ -1,0 +1,55 @@
+// WM_COMMAND: the menu items and accelerators by id.
+#include "save/options.h"
+#include "script/vars.h"
+#include "shell/game_state.h"
+#include "shell/input_state.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_resources.h"
+#include "shell/shutdown.h"
+#include "shell/startup_pending.h"
+
+namespace {
+
+void BackTo(uint8_t target) {
+  g_ReturnTarget = target;
+  ReturnToTitle();
+}
+
+}  // namespace
+
+intptr_t OnCommand(uintptr_t wparam, intptr_t) {
+  switch (static_cast<uint32_t>(wparam & 0xFFFF)) {
+    case kCmdBackToStart: BackTo(0); break;
+    case kCmdBackToMenu: BackTo(1); break;
+    case kCmdSave: OpenSaveScreen(); break;
+    case kCmdLoad: OpenLoadScreen(); break;
+    case kCmdQuickSave: QuickSave(); break;
+    case kCmdQuickLoad: QuickLoad(); break;
+    case kCmdQuit: {
+      const QuitSource source = g_ScriptQuitWait != 0 ? QuitSource::kScript : QuitSource::kMenu;
+      if (RequestQuit(source) == QuitAnswer::kNotAsked) return -1;
+      break;
+    }
+    case kCmdAuto: AutoModeCmd(); break;
+    case kCmdRewind:
+      if (g_OptBacklogType == 0) {
+        RewindScene();
+      } else {
+        ShowBacklog();
+      }
+      break;
+    case kCmdHideWindow: HideWindowCmd(); break;
+    case kCmdSkip: SkipModeCmd(); break;
+    case kCmdConfig1: OpenConfigPage1(); break;
+    case kCmdConfig2: OpenConfigPage2(); break;
+    case kCmdToggleHal: ToggleHal(); break;
+    case kCmdFullScreen: ToggleFullScreen(); break;
+    case kCmdHelp: OpenHelp(); break;
+    case kCmdHomePage: OpenHomePage(); break;
+    case kCmdSaveBmp: SaveBmp(); break;
+    case kCmdNone:
+    case kCmdShowParams: g_ActivationClick = 0; break;
+    default: break;
+  }
+  return 0;
+}
