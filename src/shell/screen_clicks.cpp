@@ -31,6 +31,10 @@ void Call(void (*f)()) {
   if (f != nullptr) f();
 }
 
+void ReturnToTitleLink() {
+  if (g_ShellLinks.return_to_title != nullptr) g_ShellLinks.return_to_title();
+}
+
 bool LoadScreen() { return g_GameMode == GameMode::kLoadScreen; }
 
 bool OpenedByScript() {
@@ -98,7 +102,7 @@ void SaveLoadRelease(int x, int y) {
   Call(load ? g_InputLinks.close_load_screen : g_InputLinks.close_save_screen);
   if (load && g_GameMode == GameMode::kPictureMenu) return;
   g_ReturnTarget = 1;
-  ReturnToTitle();
+  ReturnToTitleLink();
 }
 
 bool SettingsRelease(int x, int y) {
@@ -120,7 +124,7 @@ bool SettingsRelease(int x, int y) {
         Call(g_InputLinks.music_room_restore_setting);
       }
       g_ReturnTarget = 1;
-      ReturnToTitle();
+      ReturnToTitleLink();
       break;
     case -1:
       if (g_InputLinks.settings_open_other != nullptr) g_InputLinks.settings_open_other(mode);
