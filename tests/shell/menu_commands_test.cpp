@@ -12,6 +12,8 @@
 #include "platform/menu.h"
 #include "platform/queue.h"
 #include "platform/window.h"
+#include "screens/config_page1.h"
+#include "screens/settings_links.h"
 #include "save/options.h"
 #include "script/backlog_ring.h"
 #include "script/image.h"
@@ -47,14 +49,6 @@ bool Called(const std::string& name) {
 }  // namespace
 
 // The screens and flows these commands open, recorded.
-Panel* CreateConfigPage1() {
-  g_calls.push_back("config1");
-  return nullptr;
-}
-Panel* CreateConfigPage2() {
-  g_calls.push_back("config2");
-  return nullptr;
-}
 void QuickLoad() { g_calls.push_back("quickload"); }
 void RewindScene() { g_calls.push_back("rewind"); }
 void ShowBacklog() { g_calls.push_back("backlog"); }
@@ -246,7 +240,8 @@ TEST_F(MenuCommandsTest, SettingsScreensRefuseOnScreensWhileBusyAndUnderOtherRea
     if (c.reason != WaitReason::kNone) SetWaitTimer(0, c.reason, 100);
     g_GameMode = c.mode;
     OpenConfigPage1();
-    EXPECT_EQ(Called("config1"), c.opens);
+    EXPECT_EQ(g_ConfigPage1 != nullptr, c.opens);
+    CloseSettingsScreen();
     if (c.opens) {
       EXPECT_EQ(g_WaitReason, WaitReason::kNone) << "the click wait or idle timeout is killed";
       EXPECT_EQ(g_Busy, 0);
@@ -258,21 +253,26 @@ TEST_F(MenuCommandsTest, SettingsScreensRefuseOnScreensWhileBusyAndUnderOtherRea
 TEST_F(MenuCommandsTest, SettingsScreen2WithoutDirectSoundPointsToTheDesktopVolume) {
   g_OptDsNoUse = 1;
   OpenConfigPage2();
-  ASSERT_EQ(g_calls.size(), 2u);
+  ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].rfind("box:", 0), 0u);
   EXPECT_NE(g_calls[0].find("DirectSound"), std::string::npos);
-  EXPECT_EQ(g_calls[1], "config2");
   EXPECT_EQ(g_Busy, 0);
+  g_calls.clear();
+  g_OptDsNoUse = 0;
+  g_GameMode = GameMode::kLoadScreen;
+  OpenConfigPage2();
+  EXPECT_TRUE(g_calls.empty()) << "refused in the load screen";
   g_OptDsNoUse = 0;
 }
 
 TEST_F(MenuCommandsTest, AMaskedCommandRunsOnlyUnderTheClickHandlersGuard) {
   g_MenuItemMask = -1;
   OpenConfigPage1();
-  EXPECT_FALSE(Called("config1")) << "the mask without the click handler's guard refuses";
+  EXPECT_EQ(g_ConfigPage1, nullptr) << "the mask without the click handler's guard refuses";
   g_InputBlocked = 1;
   OpenConfigPage1();
-  EXPECT_TRUE(Called("config1"));
+  EXPECT_NE(g_ConfigPage1, nullptr);
+  CloseSettingsScreen();
   EXPECT_EQ(g_MenuBarEnabled, 1) << "the menu state ended";
 }
 
@@ -349,8 +349,7 @@ TEST_F(MenuCommandsTest, CommandsGoToTheirFunctionsByIdAndTheRewindItemByBacklog
     uint32_t id;
     int32_t backlog_type;
     const char* call;
-  } cases[] = {{kCmdQuickLoad, 0, "quickload"}, {kCmdRewind, 0, "rewind"}, {kCmdRewind, 1, "backlog"},
-               {kCmdConfig1, 0, "config1"}, {kCmdConfig2, 0, "config2"}};
+  } cases[] = {{kCmdQuickLoad, 0, "quickload"}, {kCmdRewind, 0, "rewind"}, {kCmdRewind, 1, "backlog"}};
   for (const Case& c : cases) {
     g_calls.clear();
     g_OptBacklogType = c.backlog_type;
