@@ -136,6 +136,8 @@ TEST_F(StartupTest, BothStagesRunInOrderAndTheScenarioStartsAtOffsetZero) {
       "GfxCreate", std::string("GfxResetScene:") + base, "ScreenLayerCreate", "ToggleFullScreen",
       "ScriptShowCg", "CreateSoundDevice",
       "CreateVoicePlayer",
+      // the menu items follow the save file's check at the interpreter's exit
+      "CloseSaveFile",
       // the quit confirmed with Yes
       "MsgBox", "CloseSaveFile", "GfxSetActivePanelNone", "GfxSetActivePanelNone",
       "DeleteOpenScreens", "GfxClearOverlay", "DeleteLateScreens", "ScreenLayerDelete", "GfxDelete",
