@@ -7,6 +7,7 @@
 
 #include "gamekit/assembler.h"
 #include "gamekit/effect_seeds.h"
+#include "gamekit/ending_seeds.h"
 #include "gamekit/flags_writer.h"
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/options_writer.h"
@@ -212,6 +213,7 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
       {"fuzz_tone_curves", ToneCurveSeeds},
       {"fuzz_effect_command", EffectCommandSeeds},
       {"fuzz_effect_pictures", EffectPictureSeeds},
+      {"fuzz_staff_roll", StaffRollSeeds},
       {"fuzz_voice_archive",
        [] {
          std::vector<uint32_t> offsets;
