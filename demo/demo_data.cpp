@@ -10,6 +10,7 @@
 
 #include "gamekit/assembler.h"
 #include "gamekit/battle_art.h"
+#include "gamekit/settings_art.h"
 #include "gamekit/effect_art.h"
 #include "gamekit/ending_art.h"
 #include "gamekit/menu_strings_writer.h"
@@ -185,6 +186,9 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   using gamekit::MessageItem;
   gamekit::ScenarioBuilder b;
   b.Cmd(4, {Arg::S("MOVIE\\OPENING.MPG"), Arg::W(0), Arg::W(0), Arg::W(10)});
+  // The settings screen's test voices: both speakers say the demo's phrase.
+  b.Cmd(140, {Arg::W(0), Arg::W(0), Arg::W(0), Arg::D(voice_clip)});
+  b.Cmd(140, {Arg::W(1), Arg::W(0), Arg::W(0), Arg::D(voice_clip)});
   b.Cmd(25, {Arg::W(kMusicNo), Arg::W(255), Arg::W(0), Arg::W(kMusicFadeTenths)});
   b.Cmd(156, {Arg::Var(5), Arg::Lit(1)});
   b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
@@ -298,7 +302,7 @@ bool WriteDemo(const std::string& folder) {
       !gamekit::WriteEffectPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteEndingPictures(folder, kWidth, kHeight) || !gamekit::WriteMusicTracks(folder, "dm_") ||
       !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160) ||
-      !gamekit::WriteBattlePictures(folder)) {
+      !gamekit::WriteBattlePictures(folder) || !gamekit::WriteSettingsPictures(folder)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return false;
   }
