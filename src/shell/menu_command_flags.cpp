@@ -5,6 +5,7 @@
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
 #include "screens/config_page1.h"
+#include "screens/settings_links.h"
 #include "script/backlog_ring.h"
 #include "script/interpreter.h"
 #include "script/menu_items.h"
