@@ -9,6 +9,7 @@
 #include "gamekit/effect_seeds.h"
 #include "gamekit/ending_seeds.h"
 #include "gamekit/flags_writer.h"
+#include "gamekit/save_writer.h"
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/options_writer.h"
 #include "gamekit/pack_encoder.h"
@@ -235,6 +236,28 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
          return std::vector<FuzzSeed>{{"both", FlagInput(4, 86, 3, data, mess)},
                                       {"data_only", FlagInput(4, 86, 1, data, {})},
                                       {"full_names", FlagInput(232, 86, 1, all_seen, {})}};
+       }},
+      {"fuzz_save_file",
+       [] {
+         using P = std::vector<SaveRecordPatch>;
+         const size_t at60 = 60 * kSaveRecordBytes;
+         return std::vector<FuzzSeed>{
+             {"save_mode", SaveFuzzInput(0, 0, 0, 0, {})},
+             {"load_page", SaveFuzzInput(16, 1, 12, 0, P{{at60 + 71884, {2}}})},
+             {"grid_journal", SaveFuzzInput(4 | 8 | 16, 0, 0, 0, P{{5 * kSaveRecordBytes + 69154, {'T', 'i', 't', 'l', 'e'}}})},
+             {"foreign_yes", SaveFuzzInput(1, 0, 0, 0xFF, {})},
+             {"empty", SaveFuzzInput(2, 0, 0, 0, {})},
+             {"short", SaveFuzzInput(3 | 16, 0, 6, 3, {})}};
+       }},
+      {"fuzz_quick_save",
+       [] {
+         using P = std::vector<SaveRecordPatch>;
+         return std::vector<FuzzSeed>{
+             {"three", SaveFuzzInput(3, 0, 1, 0, {})},
+             {"ten", SaveFuzzInput(10, 0, 4, 0, {})},
+             {"torn_tail", SaveFuzzInput(2 | 32, 0, 200, 0, P{{kSaveRecordBytes + 141563, {0, 0, 0, 0}}})},
+             {"foreign", SaveFuzzInput(2 | 16, 0, 0, 0, {})},
+             {"one", SaveFuzzInput(1, 0, 0, 0, {})}};
        }},
       {"fuzz_glyph_cache",
        [] {

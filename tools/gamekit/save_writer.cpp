@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/crc32.h"
+
 namespace gamekit {
 
 const std::vector<SaveRecordField>& SaveRecordFields() {
@@ -113,9 +115,36 @@ std::vector<uint8_t> QuickSaveFile(const std::string& header, const std::vector<
 
 void ApplySaveRecordPatches(std::vector<uint8_t>* file, const std::vector<SaveRecordPatch>& patches) {
   for (const SaveRecordPatch& p : patches) {
+    if (p.bytes.empty()) continue;
     if (file->size() < p.offset + p.bytes.size()) file->resize(p.offset + p.bytes.size(), 0);
     std::memcpy(file->data() + p.offset, p.bytes.data(), p.bytes.size());
   }
+}
+
+std::vector<uint8_t> SlotJournal(uint32_t record_number, const std::vector<uint8_t>& record, bool torn) {
+  std::vector<uint8_t> j = {'S', 'V', 'J', '1'};
+  for (int i = 0; i < 4; ++i) j.push_back(static_cast<uint8_t>(record_number >> (8 * i)));
+  j.insert(j.end(), record.begin(), record.end());
+  const uint32_t crc = plat::Crc32(j.data(), j.size()) + (torn ? 1 : 0);
+  for (int i = 0; i < 4; ++i) j.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  return j;
+}
+
+std::vector<uint8_t> SaveFuzzInput(uint8_t mode, uint8_t bank, uint8_t slot, uint8_t answers,
+                                   const std::vector<SaveRecordPatch>& patches) {
+  std::vector<uint8_t> in = {mode, bank, slot, answers};
+  for (const SaveRecordPatch& p : patches) {
+    const size_t record = p.offset / kSaveRecordBytes, off = p.offset % kSaveRecordBytes;
+    for (size_t done = 0; done < p.bytes.size() || (done == 0 && p.bytes.empty()); done += 255) {
+      const size_t n = std::min<size_t>(255, p.bytes.size() - done);
+      const size_t at = off + done;
+      in.insert(in.end(), {static_cast<uint8_t>(record), static_cast<uint8_t>(at), static_cast<uint8_t>(at >> 8),
+                           static_cast<uint8_t>(at >> 16), static_cast<uint8_t>(n)});
+      in.insert(in.end(), p.bytes.begin() + done, p.bytes.begin() + done + n);
+      if (p.bytes.empty()) break;
+    }
+  }
+  return in;
 }
 
 }  // namespace gamekit

@@ -60,4 +60,14 @@ struct SaveRecordPatch {
 };
 void ApplySaveRecordPatches(std::vector<uint8_t>* file, const std::vector<SaveRecordPatch>& patches);
 
+// The journal of a slot write: "SVJ1", u32 record number, the record, the CRC-32 of all before
+// (torn: the checksum off by one).
+std::vector<uint8_t> SlotJournal(uint32_t record_number, const std::vector<uint8_t>& record, bool torn = false);
+
+// An input of the save-file fuzz targets: mode, bank, remembered slot and answers, then each
+// patch as u8 record, u24 offset within the record, u8 length and its bytes (offsets of the
+// patches here count from the first record).
+std::vector<uint8_t> SaveFuzzInput(uint8_t mode, uint8_t bank, uint8_t slot, uint8_t answers,
+                                   const std::vector<SaveRecordPatch>& patches);
+
 }  // namespace gamekit
