@@ -190,6 +190,7 @@ std::vector<uint8_t> DemoScenario(uint32_t voice_clip) {
   b.Cmd(140, {Arg::W(0), Arg::W(0), Arg::W(0), Arg::D(voice_clip)});
   b.Cmd(140, {Arg::W(1), Arg::W(0), Arg::W(0), Arg::D(voice_clip)});
   b.Cmd(25, {Arg::W(kMusicNo), Arg::W(255), Arg::W(0), Arg::W(kMusicFadeTenths)});
+  b.Cmd(6, {Arg::W(1)});  // the backlog records the pages (the wheel reads on while it does)
   b.Cmd(156, {Arg::Var(5), Arg::Lit(1)});
   b.Cmd(156, {Arg::Var(6), Arg::Lit(2)});
   b.Cmd(43, {Arg::S("BGROOM1"), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),

@@ -21,7 +21,6 @@ struct PendingCommand {
 
 inline constexpr PendingCommand kPendingCommands[] = {
   {5, "CmdBacklogReset", "", "rewind and backlog"},
-  {6, "CmdBacklogEnable", "w", "rewind and backlog"},
   {12, "CmdRewindClear", "", "rewind and backlog"},
   {14, "CmdOpenConfigPage1", "", "screen and settings"},
   {19, "CmdSetNoGalleryMark", "w", "screen and settings"},

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "battle/battle_commands.h"
+#include "script/cmd_backlog.h"
 #include "script/cmd_flow.h"
 #include "script/cmd_frame.h"
 #include "script/cmd_vars.h"
@@ -84,6 +85,7 @@ void ResetCommandTable() {
   for (uint32_t code : {91u, 95u, 99u, 107u, 110u, 113u, 115u, 116u, 117u, 148u, 152u}) {
     g_CommandTable[code - 1] = CmdNothing;
   }
+  g_CommandTable[6 - 1] = CmdBacklogEnable;
   g_CommandTable[7 - 1] = CmdIgnore3;
   g_CommandTable[9 - 1] = CmdIgnore1;
   g_CommandTable[20 - 1] = CmdIgnore1;

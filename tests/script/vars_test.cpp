@@ -1,5 +1,6 @@
 // The commands that compute with script variables, run through the interpreter on assembled
-// scenarios: arithmetic, maximum and top two, random numbers, flags, visit counts and getters.
+// scenarios: arithmetic, maximum and top two, random numbers, flags, visit counts and getters, and
+// the backlog's recording switch.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,10 +14,12 @@
 #include "platform/files.h"
 #include "save/flags.h"
 #include "save/options.h"
+#include "script/backlog_ring.h"
 #include "script/cmd_vars.h"
 #include "script/rewind_ring.h"
 #include "script/vars.h"
 #include "script_fixture.h"
+#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 
 using gamekit::Arg;
@@ -271,6 +274,19 @@ TEST_F(VarsTest, ReplayedRandomAndVisitCountsTakeTheRecordedValue) {
     EXPECT_EQ(g_RewindIndex, 20);
     EXPECT_EQ(g_RewindRing[kRewindNewest].type, 0) << "nothing recorded";
   }
+}
+
+TEST_F(VarsTest, TheBacklogSwitchTurnsRecordingOnFreeingTheBacklogAndOff) {
+  g_BacklogOn = 0;
+  g_BacklogBusy = 1;
+  Run([](ScenarioBuilder& b) { b.Cmd(6, {Arg::W(2)}); });
+  EXPECT_EQ(g_BacklogOn, 1);
+  EXPECT_EQ(g_BacklogBusy, 0);
+  g_BacklogBusy = 1;
+  Run([](ScenarioBuilder& b) { b.Cmd(6, {Arg::W(0)}); });
+  EXPECT_EQ(g_BacklogOn, 0);
+  EXPECT_EQ(g_BacklogBusy, 1) << "turning it off leaves the backlog screen as it is";
+  g_BacklogBusy = 0;
 }
 
 TEST_F(VarsTest, VisitCounts) {

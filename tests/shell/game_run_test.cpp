@@ -446,13 +446,16 @@ void LookAtTheReadPage() {
   p.typing = g_EffectState == 21;
   g_read.push_back(p);
 }
+uint8_t g_mode_after_wheel = 0;
+void LookAtTheModeAfterTheWheel() { g_mode_after_wheel = g_GameMode; }
 void LookAtThePointerOverThePicture() { g_pointer_over_picture = plat::IsCursorShown(); }
 void LookAtThePointerOverTheWindow() { g_pointer_over_window = plat::IsCursorShown(); }
 
-TEST_F(GameRunTest, TheDemoReadsOnByAClickEnterAndSpaceAndAPressFinishesAPageBeingTyped) {
+TEST_F(GameRunTest, TheDemoReadsOnByAClickEnterSpaceAndTheWheelAndAPressFinishesAPageBeingTyped) {
   GameFolder folder;
   ASSERT_NO_FATAL_FAILURE(UseDemo(folder));
   g_read.clear();
+  g_mode_after_wheel = 0;
   // The first page waits for its click from about 21 s on (see the test above).
   At(21500, &LookAtTheReadPage);
   hl::MouseMove(21600, 400, 200);  // over the picture: CURSORCLEAR hides the pointer
@@ -467,8 +470,11 @@ TEST_F(GameRunTest, TheDemoReadsOnByAClickEnterAndSpaceAndAPressFinishesAPageBei
   At(26200, &LookAtTheReadPage);  // the last page is being typed
   hl::Click(26300, 400, 200);     // a press while it is typed shows it whole
   At(26350, &LookAtTheReadPage);
-  At(28000, &LookAtTheReadPage);  // and the next click is not taken as read on: it stays
-  CloseAt(28500);
+  At(27500, &LookAtTheReadPage);  // the press did not read on: the page stays
+  hl::Wheel(27600, -1, 400, 200);  // toward the player: the story goes on to the staff roll
+  At(28000, &LookAtTheModeAfterTheWheel);
+  hl::Click(31600, 400, 200);  // ends the roll (see the staff roll's test)
+  CloseAt(33100);
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(g_read.size(), 6u);
   const int32_t speakers[] = {1, 2, 1, 2, 2, 2};
@@ -483,6 +489,7 @@ TEST_F(GameRunTest, TheDemoReadsOnByAClickEnterAndSpaceAndAPressFinishesAPageBei
   EXPECT_FALSE(g_read[4].typing) << "the press finished the page at once";
   EXPECT_EQ(g_read[4].lines, 2);
   EXPECT_EQ(g_read[5].first, g_read[4].first) << "the press did not read on";
+  EXPECT_EQ(g_mode_after_wheel, GameMode::kStaffRoll) << "the wheel read on";
   EXPECT_FALSE(g_pointer_over_picture);
   EXPECT_TRUE(g_pointer_over_window);
 }
