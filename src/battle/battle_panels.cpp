@@ -3,6 +3,7 @@
 #include "battle/battle_rules.h"
 #include "battle/battle_sel.h"
 #include "battle/hp_bar.h"
+#include "graphics/device_reset.h"
 #include "graphics/frame.h"
 #include "graphics/gfx_engine.h"
 #include "script/message_window.h"
@@ -42,6 +43,16 @@ void BattleHover(int x, int y) {
 }
 
 int BattleKey(uint32_t vk) { return BattleSel::KeyToAction(vk); }
+
+// A device reset: the panel's controls and the bar's pictures go, and come back afterwards.
+void ReleaseBattle() {
+  if (g_BattleSel != nullptr) g_BattleSel->ReleaseControls();
+  if (g_HpBar != nullptr) g_HpBar->Release();
+}
+void RebuildBattle() {
+  if (g_BattleSel != nullptr) g_BattleSel->Recreate();
+  if (g_HpBar != nullptr) g_HpBar->Recreate();
+}
 
 }  // namespace
 
@@ -89,4 +100,6 @@ void InstallBattlePanelLinks() {
   g_InputLinks.battle_click = &BattleClick;
   g_InputLinks.battle_hover = &BattleHover;
   g_InputLinks.battle_key = &BattleKey;
+  g_DeviceResetLinks.release_battle = &ReleaseBattle;
+  g_DeviceResetLinks.rebuild_battle = &RebuildBattle;
 }

@@ -1,6 +1,7 @@
 // The HP bar and the action panel as the rest of the game reaches them: the battle rules'
 // calls (g_BattleLinks), the frame's draws (g_FrameLinks), the input routing of mode 29
-// (g_InputLinks), installed at start-up.
+// (g_InputLinks) and the device reset's release and rebuild (g_DeviceResetLinks), installed at
+// start-up.
 #pragma once
 #include <cstdint>
 

@@ -110,35 +110,10 @@ void GfxEngine::RecreateDevice() {
   m_device = CreateGameDevice(m_present.width, m_present.height, false);
   g_Device = m_device.get();
   m_present.presenter = m_device->Presenter();
+  // A new device: nothing of the old one counts as made.
+  if (!m_released) m_inputBlockedBefore = g_InputBlocked;
+  m_released = true;
   ResetDevice(1);
-}
-
-int GfxEngine::ResetDevice(int mode) {
-  // No click is taken while the device is rebuilt; a reset inside a click leaves it held.
-  const InputBlockedScope blocked;
-  // The start-up part: the device-dependent objects of the engine. The game area is always the
-  // back buffer, unscaled, so the letterbox offsets stay 0 and no border pictures are needed:
-  // the present puts black around the game area.
-  m_planePtr[0] = m_planeA;
-  m_planePtr[1] = m_planeB;
-  m_borderStrip.Clear();
-  m_borderFrame.Clear();
-  g_LetterboxX = g_LetterboxY = 0;
-  if (g_FullScreen != 0) {
-    g_OutputWidth = g_DisplayWidth;
-    g_OutputHeight = g_DisplayHeight;
-    m_present.windowed = false;
-    m_present.refreshHz = 60;
-  } else if (mode != 0) {
-    m_present.windowed = true;
-    m_present.refreshHz = 0;
-  }
-  if (mode != 0 || g_FullScreen != 0) {
-    m_device->Reset(m_width, m_height, m_present.presenter);
-    g_PresentParity = 0;
-  }
-  m_screenSurfaceStale = true;
-  return 0;
 }
 
 uint32_t* GfxEngine::ScreenSurface() {
@@ -150,13 +125,6 @@ uint32_t* GfxEngine::ScreenSurface() {
   }
   m_screenSurfaceStale = false;
   return m_screenSurface.get();
-}
-
-void GfxEngine::ResetScene(const char* /*unused*/) {
-  ResetDevice(0);
-  for (Sprite& bg : m_bg) bg.Clear();
-  for (OrderedSprite& ch : m_chars) ch.Clear();
-  m_overlay.Clear();
 }
 
 void GfxEngine::SetTextStyle(int32_t fontIndex, int32_t size, int32_t weight, uint32_t colour,

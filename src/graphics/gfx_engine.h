@@ -79,14 +79,28 @@ class GfxEngine {
   GfxEngine(const GfxEngine&) = delete;
   GfxEngine& operator=(const GfxEngine&) = delete;
 
-  // Makes the device again (the hardware switch), then ResetDevice(1).
+  // Makes the device again (the hardware switch), then ResetDevice(1), which rebuilds whole.
   void RecreateDevice();
 
-  // ---- Reset (the start-up part) ----
-  // Makes the device-dependent objects; mode 0 at start-up. Returns 0.
+  // ---- Reset (device_reset.cpp, device_reset.h) ----
+  // Releases the device objects of the engine and of every open screen, resets the device for
+  // the window or the full screen and builds everything again; input, the interpreter and the
+  // busy byte are held meanwhile. Mode 0 (start-up) resets the device only in full screen; mode 1
+  // resets for the current state, and does nothing for a live device whose presentation has not
+  // changed (an activation); mode 2 also blanks the window before and after. 0, or -1 when the
+  // device refuses: everything then stays released and the interpreter locked out until a later
+  // call succeeds.
   int ResetDevice(int mode);
-  // ResetDevice(0) and an empty scene; the argument is not used.
+  // The release half alone (the hardware switch, before RecreateDevice): input and the
+  // interpreter stay locked out until the reset that follows.
+  void ReleaseDeviceObjects();
+  // The message window's pictures and button bar made again (a new window opacity).
+  void RebuildMessageWindow();
+  // ResetDevice(0) and an empty scene: no pictures, no name plate, the window hidden, the
+  // background scroll 0. The argument is not used.
   void ResetScene(const char* unused);
+  // A black frame in the window (the back buffer cleared and presented); mode is not used.
+  void ClearWindow(int mode);
 
   // ---- Frames ----
   // Starts a scene: 1, or -1 when the device refuses (the frame is then skipped). A nested call
@@ -360,7 +374,26 @@ class GfxEngine {
   // present); the device itself presents each frame once.
   uint64_t m_logicalPresents = 0;
 
+  // What the last reset presented with, for the activation that changes nothing.
+  struct Presentation {
+    bool windowed = true;
+    int32_t outW = 0, outH = 0, stretch = 0, keepAspect = 0;
+    bool operator==(const Presentation&) const = default;
+  };
+  Presentation m_presentation;
+  bool m_presented = false;
+  // Released and not yet rebuilt (a refused reset, or ReleaseDeviceObjects): the next reset
+  // rebuilds whole; the input lock as it was before.
+  bool m_released = false;
+  uint8_t m_inputBlockedBefore = 0;
+  uint8_t m_resetBarWas = 0;  // 1: the active panel was the button bar; 2: the previous one
+  TexturePtr m_keptPlate[2];  // the name plate's textures while the window is made again
+
  private:
+  Presentation WantedPresentation() const;
+  void ReleaseObjects(bool withBattle);
+  void RemakeMessageLayer();
+  void RemakeButtonBar(bool recreate);
   void LoadGlyphCaches();
   bool IsFullScreenPanel() const;
   // One frame; focused: the focused render (the given panel gets focus and highlight).
@@ -379,6 +412,8 @@ bool GfxExists();
 bool GfxCreate(int width, int height);  // the engine only; GfxResetScene follows
 void GfxResetScene(const char* base_path);
 bool GfxResetDevice(int mode);
+// The message window's pictures and button bar made again (settings: a new window opacity).
+void RebuildMessageWindow();
 void GfxRenderFrame();
 void GfxSetActivePanelNone();             // SetActivePanel(NULL)
 void GfxClearOverlay();

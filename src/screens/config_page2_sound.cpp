@@ -1,5 +1,6 @@
 // Settings screen 2's sound: the music test, the test voices, and Apply with the confirmation of
 // a changed DirectSound use.
+#include "graphics/gfx_engine.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
 #include "save/options.h"

@@ -3,6 +3,7 @@
 #include "battle/battle_panels.h"
 #include "battle/battle_rules.h"
 #include "graphics/color_effects.h"
+#include "graphics/device_reset.h"
 #include "graphics/gfx_engine.h"
 #include "graphics/gfx_engine_pictures.h"
 #include "graphics/text_layer.h"
@@ -14,6 +15,7 @@
 #include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
+#include "screens/config_page1.h"
 #include "screens/settings_links.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
@@ -55,6 +57,15 @@ void ClearAndCloseMessageWindow() {
 }
 void ClearSkipKey() { g_SkipKeyHeld = 0; }
 
+// What a device reset rebuilds of the screens in the tree (the others fill their own entries).
+void InstallDeviceResetLinks() {
+  g_DeviceResetLinks.release_panel = [](Panel* panel) { panel->ReleaseControls(); };
+  g_ScreenResets[static_cast<int>(ResetScreen::kSettings1)] = {
+      [] { return static_cast<Panel*>(g_ConfigPage1); }, nullptr, [] { g_ConfigPage1->Recreate(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kDropList)] = {
+      [] { return static_cast<Panel*>(g_DropList); }, nullptr, [] { g_DropList->Layout(); }};
+}
+
 }  // namespace
 
 void InstallStartupLinks() {
@@ -67,6 +78,7 @@ void InstallStartupLinks() {
   InstallSettingsLinks();  // the settings screens' clicks, moves and closing in modes 22, 23
   InstallTextLayerLinks(); // the frame's screen layer
   InstallBattlePanelLinks();  // the HP bar and the action panel
+  InstallDeviceResetLinks();
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

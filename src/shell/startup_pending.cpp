@@ -67,7 +67,6 @@ PENDING void DeleteOpenScreens() {
   DeleteSettingsScreens();
 }
 PENDING void RecreateWakuBar() { Waiting("RecreateWakuBar"); }
-PENDING void RebuildMessageWindow() { Waiting("RebuildMessageWindow"); }
 
 // Until the menu commands land, the window's side of the switch, which start-up relies on: the
 // state flipped, the device reset for it, the desktop-sized window or the game's window at its

@@ -20,7 +20,6 @@
 // | DeleteOpenScreens                         | screens                       | the settings screens and  |
 // |                                           |                               | the drop-down list; nothing|
 // | RecreateWakuBar                           | message-window button bar     | nothing                   |
-// | RebuildMessageWindow                      | device reset                  | nothing                   |
 // | ToggleFullScreen                          | menu bar and commands         | the window only           |
 // | RemoveMenuBar                             | menu bar and commands         | plat menu call            |
 // | OpenSaveScreen, OpenLoadScreen, QuickSave,| save and load flow            | nothing                   |
@@ -91,8 +90,6 @@ bool PictureMenuOpen();
 void DeleteOpenScreens();
 // The engine's button bar made again (after a device reset of the settings screen).
 void RecreateWakuBar();
-// The message window's pictures and button bar rebuilt (a new window opacity).
-void RebuildMessageWindow();
 
 // ---- Menu commands and input --------------------------------------------------------------------
 void OpenSaveScreen();

@@ -1,6 +1,7 @@
 // The action panel: the move information drawn into its layer, keys and clicks to actions, the
 // help lines of the hovered button in the message planes, and the message window's flag.
 #include "battle/battle_sel.h"
+#include "battle/hp_bar.h"
 
 #include <cstring>
 #include <vector>
@@ -171,6 +172,27 @@ TEST_F(PanelTest, HoveringAButtonPutsItsLinesIntoTheMessagePlanesAndTheWindowFla
   EXPECT_STREQ(BattleHelpLines(3, 1)[0], GameText("連撃に強い"));
   EXPECT_STREQ(BattleHelpLines(1, 1)[0], GameText("突進に強い"));
   EXPECT_STREQ(BattleHelpLines(2, 0)[0], GameText("回避に強い"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanelTest, ADeviceResetRebuildsThePanelAndTheBarAsTheyWere) {
+  g_BattleMoveCats[0] = 1;
+  g_BattleMoveCats[1] = 5;
+  g_BattleMovePercents[0] = 100;
+  CreateHpBar(50, 100);
+  OpenBattleSelect();
+  g_Gfx->RenderFrame();
+  const uint64_t before = g_Device->LastCapturedHash();
+  g_Device->SimulateLoss();
+  ASSERT_EQ(g_Gfx->ResetDevice(2), 0);
+  ASSERT_NE(g_BattleSel, nullptr);
+  EXPECT_EQ(g_BattleSel->Count(), 5);
+  EXPECT_EQ(g_HpBar->m_clearedRows, 190);
+  g_Gfx->RenderFrame();
+  EXPECT_EQ(g_Device->LastCapturedHash(), before);
 }
 
 }  // namespace

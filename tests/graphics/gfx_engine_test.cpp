@@ -239,14 +239,14 @@ TEST_F(EngineTest, RecreateDeviceWithNoDeviceAtAllEndsWithAFailureCode) {
 // The screen surface costs nothing until something asks for it; a reset then clears it in place.
 TEST_F(EngineTest, ScreenSurfaceIsMadeOnlyWhenAskedAndClearedByResets) {
   auto engine = gfxtest::MakeEngine();
-  engine->ResetDevice(1);
+  engine->ResetDevice(2);
   EXPECT_EQ(engine->m_screenSurface, nullptr);
   uint32_t* surface = engine->ScreenSurface();
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface[0], 0u);
   surface[0] = surface[800 * 600 - 1] = 0x12345678u;
   EXPECT_EQ(engine->ScreenSurface()[0], 0x12345678u);  // kept until a reset
-  engine->ResetDevice(1);
+  engine->ResetDevice(2);
   EXPECT_EQ(engine->ScreenSurface(), surface);
   EXPECT_EQ(surface[0], 0u);
   EXPECT_EQ(surface[800 * 600 - 1], 0u);
