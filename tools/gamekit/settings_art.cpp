@@ -99,7 +99,7 @@ SheetPiece Button(int32_t x, int32_t y, int32_t w, int32_t h, const char* label,
 bool WritePage(const std::string& folder, const std::string& page, const std::string& sheetName,
                const ControlRect* rects, const ControlImageRect* pictures, const uint32_t* types,
                int count, const char* const* labels, const RowLabel* rows, size_t rowCount,
-               int32_t sheetHeight) {
+               int32_t sheetHeight, int firstUnusedSlider = -1) {
   SheetBuilder back(800, 600, kPageBottom, false);
   SheetPiece sky;
   sky.shape = PieceShape::kRect;
@@ -124,6 +124,7 @@ bool WritePage(const std::string& folder, const std::string& page, const std::st
     const ControlRect& r = rects[i];
     if (r.w == 0 || r.h == 0) continue;
     if (types[i] == kSlider) {
+      if (firstUnusedSlider >= 0 && i >= firstUnusedSlider) continue;  // never shown
       SheetPiece groove;
       groove.shape = PieceShape::kRect;
       groove.x = r.x;
@@ -194,7 +195,7 @@ bool WriteSettingsPictures(const std::string& folder) {
   bool ok = WritePage(folder, "MENUS_1", "MENUS_1B", kRects1, kPictures1, kTypes1, kConfig1Controls,
                       kLabels1, kRows1, sizeof kRows1 / sizeof kRows1[0], kConfig1SheetHeight);
   ok = WritePage(folder, "MENUS_2", "MENUS_2B", kRects2, kPictures2, kTypes2, kConfig2Controls, kLabels2,
-                 kRows2, sizeof kRows2 / sizeof kRows2[0], kConfig2SheetHeight) && ok;
+                 kRows2, sizeof kRows2 / sizeof kRows2[0], kConfig2SheetHeight, 23) && ok;
   ok = WriteComboPictures(folder) && ok;
   // The greyed save, load and quick-load looks.
   SheetBuilder svldb(564, 272, 0, false);
