@@ -236,7 +236,9 @@ class InputTest : public ::testing::Test {
 
 }  // namespace inputtest
 
-// ---- Recorders of the calls whose owners are still to come ------------------------------------
+// ---- Recorders in place of the menu commands and the save and load flow ----------------------
+// The routing's tests see which command a click or key chose; the commands' own tests cover what
+// each does.
 
 void HideWindowCmd() { inputtest::Note("HideWindowCmd"); }
 void AutoModeCmd() { inputtest::Note("AutoModeCmd"); }
