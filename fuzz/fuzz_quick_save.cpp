@@ -4,8 +4,6 @@
 //
 // Mode (byte 0): bits 0-3 the records of the base file (0..10, more is 10), bit 4 a foreign
 // header, bit 5 a torn tail of (slot byte) bytes; byte 2 (the slot) also picks the record deleted.
-#include <sys/stat.h>
-
 #include "fuzz_save_support.h"
 
 namespace {
@@ -22,13 +20,9 @@ int RecordsInFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_save::Setup(kTag), true);
-  (void)ready;
   if (size < 4) return 0;
   fuzz::InScratch here(kTag);
-  const fuzz_save::Input in = fuzz_save::Parse(data, size, kQuickSaveRecords + 1);
-  mkdir("SAVE", 0755);
-  std::remove("SAVE/SaveData.TMP");
+  const fuzz_save::Input in = fuzz_save::Begin(kTag, data, size, kQuickSaveRecords + 1, "SAVE/SaveData.TMP");
 
   const int base = std::min(in.mode & 15, kQuickSaveRecords);
   std::vector<std::pair<size_t, std::vector<uint8_t>>> parts;

@@ -6,8 +6,6 @@
 // Mode (byte 0): bits 0-1 the file: 0 the base file patched, 1 a foreign header, 2 empty, 3 cut
 // after as many records as the slot byte says; bit 2 a journal of the first patched record; bit 3
 // the grid layout; bit 4 load mode.
-#include <sys/stat.h>
-
 #include "fuzz_save_support.h"
 
 namespace {
@@ -19,13 +17,9 @@ constexpr int kMaxLoads = 3;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_save::Setup(kTag), true);
-  (void)ready;
   if (size < 4) return 0;
   fuzz::InScratch here(kTag);
-  const fuzz_save::Input in = fuzz_save::Parse(data, size, kSaveSlotRecords);
-  mkdir("SAVE", 0755);
-  std::remove("SAVE/SaveData.JNL");
+  const fuzz_save::Input in = fuzz_save::Begin(kTag, data, size, kSaveSlotRecords, "SAVE/SaveData.JNL");
 
   std::vector<std::pair<size_t, std::vector<uint8_t>>> parts;
   parts.push_back({0, std::vector<uint8_t>(fuzz_save::kHeader, fuzz_save::kHeader + fuzz_save::kHeaderSize)});

@@ -6,6 +6,8 @@
 //   n bytes (cut at the end of the input).
 // gamekit::SaveFuzzInput writes the same layout for the seeds.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,7 +54,7 @@ inline Input Parse(const uint8_t* data, size_t size, int records) {
   return in;
 }
 
-// The platform, the save items of the strings file and the scenario, once.
+// The platform, the save items of the strings file and the scenario.
 inline void Setup(const char* tag) {
   plat::InitPlatform(plat::Backend::Headless);
   fuzz::InScratch here(tag);
@@ -65,6 +67,16 @@ inline void Setup(const char* tag) {
   g_SaveHeaderSize = static_cast<int32_t>(kHeaderSize);
   g_SaveFileSize = static_cast<int32_t>(kSaveRecordSize);
   SetSaveDefaults();
+}
+
+// What every input starts with (inside the scratch folder): the set-up made once, the input
+// parsed for a file of `records` records, the folder "SAVE" there and the stale file gone.
+inline Input Begin(const char* tag, const uint8_t* data, size_t size, int records, const char* stale) {
+  static const bool ready = (Setup(tag), true);
+  (void)ready;
+  mkdir("SAVE", 0755);
+  std::remove(stale);
+  return Parse(data, size, records);
 }
 
 // The answers of the next eight boxes.

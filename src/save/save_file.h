@@ -82,7 +82,8 @@ bool WriteEmptyRecords();
 // written; the old record and summary then stay.
 bool SaveToSlot(int n);
 // Loads record r (0..199) of the open slot file; refuses empty and damaged records. The file is
-// closed afterwards in every case but a refused number.
+// closed after a load and after a damaged record (told); a number out of range or an empty slot
+// changes nothing.
 bool LoadSlot(int r);
 // The thumbnail of record n into g_SlotThumbnail; nullptr for a number out of range or no file.
 const uint8_t* ReadSlotThumbnail(int n);

@@ -160,7 +160,8 @@ void ApplySaveState(const SaveState& s) {
   g_ScriptSwitch100 = 1;
   EnableItems({kCmdSave, kCmdQuickSave}, true);
   g_ScriptSwitch70 = 1;
-  EnableItems({kCmdLoad, kCmdQuickLoad}, true);
+  EnableItems({kCmdLoad}, true);
+  if (g_QuickSaveExists != 0) EnableItems({kCmdQuickLoad}, true);
   g_SaveLoadWord96 = 1;
   g_Loading = 0;
 }

@@ -4,7 +4,9 @@
 
 #include "gamekit/save_writer.h"
 #include "platform/crc32.h"
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
+#include "save/save_messages.h"
 #include "save/save_fixture.h"
 
 namespace savetest {
@@ -351,6 +353,26 @@ TEST_F(SaveFileTest, ThumbnailsComeFromTheirRecords) {
   EXPECT_TRUE(ReadQuickThumbnail(0, buffer.data()));
   EXPECT_EQ(buffer, Bytes(kSaveThumbSize, 0x33));
   EXPECT_FALSE(ReadQuickThumbnail(1, buffer.data()));
+}
+
+TEST_F(SaveFileTest, TheForeignFileQuestionFitsTheBoxWithALongTitle) {
+  std::string title;
+  for (int i = 0; i < 200; ++i) title += "\x82\xA0";  // 400 bytes of double-byte characters
+  const char* old_title = g_Title;
+  g_Title = title.c_str();
+  WriteFileBytes(SlotPath(), Bytes(40, 'x'));
+  plat::headless::QueueMessageBoxAnswer(plat::kIdNo);
+  EXPECT_EQ(OpenSaveFile(1, -1), -1);
+  g_Title = old_title;
+  const auto boxes = plat::headless::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string& text = boxes[0].text_raw;
+  EXPECT_LE(text.size(), 255u);
+  EXPECT_EQ(text.rfind("SAVE\\SaveData.SAV", 0), 0u);  // the file name comes first
+  size_t i = 0;  // whole characters to the end
+  while (i < text.size()) i += plat::IsLeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+  EXPECT_EQ(i, text.size());
+  EXPECT_EQ(FitMessageBoxText(std::string(20, '\n') + "x"), std::string(15, '\n'));
 }
 
 }  // namespace
