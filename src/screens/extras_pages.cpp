@@ -7,6 +7,7 @@
 #include "script/script_state.h"
 #include "shell/utilities.h"
 
+int32_t g_ListKind = 0;
 uint8_t g_ListCells[kListCells];
 int32_t g_ListPage = 1;
 int32_t g_ListPageIndex = 0;

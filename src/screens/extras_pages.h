@@ -26,7 +26,8 @@ constexpr int kScenePageCount = 5;
 constexpr int kGalleryCountGroups = 3;
 constexpr int kGalleryLayoutWords = 8;
 
-// The shown page.
+// The shown page, and the list it belongs to: 0 gallery, 1 scene list (2 the script's third list).
+extern int32_t g_ListKind;
 extern uint8_t g_ListCells[kListCells];
 extern int32_t g_ListPage;       // 1-based
 extern int32_t g_ListPageIndex;  // 0-based

@@ -9,6 +9,7 @@
 #include "graphics/frame.h"
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
+#include "screens/extras_pages.h"
 #include "script/display_routines.h"
 #include "script/command.h"
 #include "script/image.h"

@@ -4,6 +4,7 @@
 #include "save/options.h"
 #include "save/save_file.h"
 #include "screens/config_page2.h"
+#include "screens/extras_pages.h"
 #include "script/command.h"
 #include "script/image.h"
 #include "script/interpreter.h"

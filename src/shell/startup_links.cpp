@@ -16,6 +16,7 @@
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
 #include "screens/config_page1.h"
+#include "screens/extra_menu.h"
 #include "screens/settings_links.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
@@ -76,6 +77,7 @@ void InstallStartupLinks() {
   InstallPanelLinks();     // the frame's panel drawing and rectangles
   InstallDropListLinks();  // the combo box's list: its drawing and its clicks in mode 28
   InstallSettingsLinks();  // the settings screens' clicks, moves and closing in modes 22, 23
+  InstallExtrasLinks();    // the extras menus' clicks, moves and page changes in modes 4, 5, 7
   InstallTextLayerLinks(); // the frame's screen layer
   InstallBattlePanelLinks();  // the HP bar and the action panel
   InstallDeviceResetLinks();

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "screens/extra_menu.h"
 #include "screens/settings_links.h"
 #include "save/options.h"
 #include "shell/menu_resources.h"
@@ -61,10 +62,12 @@ PENDING int MsgBox(const char* text, const char* caption, uint32_t type) {
 PENDING bool MsgDlgOpen() { return false; }
 PENDING bool TextEntryOpen() { return false; }
 PENDING bool PictureMenuOpen() { return false; }
-// Until the other screens land, the settings screens and the drop-down list are what can be open.
+// Until the other screens land, the settings screens, the drop-down list and the extras menus are
+// what can be open.
 PENDING void DeleteOpenScreens() {
-  Waiting("DeleteOpenScreens (the settings screens only)");
+  Waiting("DeleteOpenScreens (the settings screens and the extras menus only)");
   DeleteSettingsScreens();
+  DeleteExtrasMenus();
 }
 PENDING void RecreateWakuBar() { Waiting("RecreateWakuBar"); }
 
@@ -111,7 +114,6 @@ PENDING int32_t g_ExtraMode = 0;
 PENDING uint8_t g_IgnoreNextRelease = 0;
 PENDING uint8_t g_ChoiceEnabled[kChoiceSlots] = {};
 PENDING int32_t g_SavedReadMode = 99;
-PENDING int32_t g_ListKind = 0;
 PENDING uint32_t g_MenuVarIndex = 0;
 PENDING int32_t g_MenuItemIndex = 0;
 PENDING uint8_t g_BacklogBusy = 0;

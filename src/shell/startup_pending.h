@@ -34,8 +34,8 @@
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
 //   g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer buttons);
 //   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
-//   the extras is replayed); g_ChoiceEnabled, g_SavedReadMode (choices); g_ListKind,
-//   g_MenuVarIndex (extras: the list shown, the script variable of its page); g_MenuItemIndex
+//   the extras is replayed); g_ChoiceEnabled, g_SavedReadMode (choices);
+//   g_MenuVarIndex (extras: the script variable of the list's page); g_MenuItemIndex
 //   (extras: the current item, which the system-voice command reads); g_BacklogBusy
 //   (backlog screen); the state a save record keeps whose commands are still pending:
 //   g_SaveTitle (the chapter title the script sets, 128 bytes), g_SavedWord141 (command 141),
@@ -120,7 +120,6 @@ extern uint8_t g_IgnoreNextRelease;
 constexpr int kChoiceSlots = 10;
 extern uint8_t g_ChoiceEnabled[kChoiceSlots];
 extern int32_t g_SavedReadMode;
-extern int32_t g_ListKind;
 extern uint32_t g_MenuVarIndex;
 extern int32_t g_MenuItemIndex;
 extern uint8_t g_BacklogBusy;

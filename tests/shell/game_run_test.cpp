@@ -136,14 +136,14 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, save_load_clear_pending_slot, false),  // the save and load screens
       HOOK(g_InputLinks, save_load_commit_named_save, false),
       HOOK(g_InputLinks, check_save_file, true),  // the save file
-      HOOK(g_InputLinks, music_room_click, false),  // the extras menus
-      HOOK(g_InputLinks, music_room_hover, false),
+      HOOK(g_InputLinks, music_room_click, true),  // the extras menus
+      HOOK(g_InputLinks, music_room_hover, true),
       HOOK(g_InputLinks, music_room_restore_setting, false),
-      HOOK(g_InputLinks, music_room_open, false),
-      HOOK(g_InputLinks, list_click, false),
-      HOOK(g_InputLinks, list_hover, false),
-      HOOK(g_InputLinks, list_page_index, false),
-      HOOK(g_InputLinks, list_change_page, false),
+      HOOK(g_InputLinks, music_room_open, true),
+      HOOK(g_InputLinks, list_click, true),
+      HOOK(g_InputLinks, list_hover, true),
+      HOOK(g_InputLinks, list_page_index, true),
+      HOOK(g_InputLinks, list_change_page, true),
       HOOK(g_InputLinks, picture_menu_click, false),  // the picture menu
       HOOK(g_InputLinks, picture_menu_begin_drag, false),
       HOOK(g_InputLinks, picture_menu_hover, false),

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "save/options.h"
 #include "save/save_file.h"
+#include "screens/extras_pages.h"
 #include "script/backlog_ring.h"
 #include "script/image.h"
 #include "script/interpreter.h"

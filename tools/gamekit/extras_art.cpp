@@ -1,0 +1,108 @@
+#include "gamekit/extras_art.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "gamekit/pack_writer.h"
+#include "gamekit/sound_writer.h"
+
+namespace gamekit {
+
+namespace {
+
+// A framed button look: a border of the frame colour around the fill.
+void Button(Image& image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t fill,
+            uint32_t frame) {
+  FillRect(image, x, y, w, h, frame);
+  FillRect(image, x + 2, y + 2, w - 4, h - 4, fill);
+}
+
+// Seven-bar digits are too much: a page digit is p small squares in a row.
+void Digit(Image& image, int32_t x, int32_t y, int p) {
+  FillRect(image, x, y, 24, 28, 0x202840);
+  for (int k = 0; k < p; ++k) FillRect(image, x + 3 + 4 * k, y + 10, 3, 8, 0xF0F0FF);
+}
+
+}  // namespace
+
+Image ExtrasSheet() {
+  Image sheet = SolidImage(400, 420, 0x000000);
+  for (int k = 0; k < 4; ++k) {
+    Button(sheet, 0, 24 * k, 272, 24, 0x283858, 0x6080C0);          // list buttons, resting
+    Button(sheet, 0, 192 + 24 * k, 272, 24, 0x4868A8, 0xC0D8FF);    // and hovered
+  }
+  Button(sheet, 0, 96, 272, 24, 0x806020, 0xFFD080);   // the gallery's own button, current
+  Button(sheet, 0, 120, 272, 24, 0x806020, 0xFFD080);  // the scene list's
+  const int32_t xs[4] = {0, 36, 60, 84}, ws[4] = {36, 24, 24, 36};
+  for (int k = 0; k < 4; ++k) {
+    Button(sheet, xs[k], 288, ws[k], 20, 0x283858, 0x6080C0);
+    Button(sheet, xs[k], 308, ws[k], 20, 0x4868A8, 0xC0D8FF);
+  }
+  FillRect(sheet, 120, 288, 280, 132, 0x303030);  // the placeholder of a locked cell
+  FillDisc(sheet, 180, 300, 8, 0x606060);
+  for (int p = 1; p <= 5; ++p) Digit(sheet, (p - 1) * 24, 328, p);
+  return sheet;
+}
+
+Image GalleryPage(int page) {
+  Image image = SolidImage(600, 576, 0x000000);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      const uint32_t hue = uint32_t(page * 53 + r * 29 + c * 17) & 0xFF;
+      FillRect(image, c * 120, r * 144, 120, 90, 0x204000 | hue << 16 | (255 - hue));
+      FillDisc(image, c * 120 + 60, r * 144 + 45, 24, 0xF0E0A0);
+    }
+  }
+  return image;
+}
+
+Image ScenePage(int page) {
+  Image image = SolidImage(600, 360, 0x000000);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      const uint32_t hue = uint32_t(page * 41 + r * 23 + c * 31) & 0xFF;
+      FillRect(image, c * 120, r * 90, 120, 90, hue << 16 | 0x3000 | (hue / 2));
+      FillRect(image, c * 120 + 20, r * 90 + 60, 80, 10, 0xE0E0E0);
+    }
+  }
+  return image;
+}
+
+Image MusicSheet() {
+  Image sheet = SolidImage(1384, 644, 0x000000);
+  for (int k = 0; k < 23; ++k) {
+    const int32_t y = k * 28;
+    FillRect(sheet, 0, y, 280, 28, 0x182030);
+    FillRect(sheet, 8, y + 10, 40 + 9 * (k % 12), 8, 0x8090B0);  // the title's place
+    Button(sheet, 280, y, 280, 28, 0x304870, 0xB0C8F0);
+    Button(sheet, 560, y, 280, 28, 0x705020, 0xFFD890);
+  }
+  const int32_t ys[4] = {0, 24, 144, 72};
+  for (int32_t y : ys) {
+    Button(sheet, 840, y, 272, 24, 0x283858, 0x6080C0);
+    Button(sheet, 1112, y, 272, 24, 0x4868A8, 0xC0D8FF);
+  }
+  return sheet;
+}
+
+bool WriteExtrasPictures(const std::string& folder) {
+  mkdir((folder + "/CG").c_str(), 0755);
+  auto write = [&](const std::string& name, const Image& image) {
+    return WriteFileBytes(folder + "/CG/" + name + ".IAF", IafRecordOf(image, 0, 0, PackMode::Lzss));
+  };
+  bool ok = write("MENUCG00", GradientImage(800, 600, 0x101830, 0x302040)) &&
+            write("MENUH00", GradientImage(800, 600, 0x102018, 0x203030)) &&
+            write("MENUBGM", GradientImage(800, 600, 0x201010, 0x102030)) &&
+            write("MENUXB", ExtrasSheet()) && write("MENUBGMB", MusicSheet());
+  for (int p = 1; ok && p <= 5; ++p) {
+    char name[24];
+    std::snprintf(name, sizeof(name), "MenuCG%d1", p);
+    if (p <= 4) ok = write(name, GalleryPage(p));
+    std::snprintf(name, sizeof(name), "MenuH%d1", p);
+    ok = ok && write(name, ScenePage(p));
+  }
+  return ok;
+}
+
+}  // namespace gamekit
