@@ -16,6 +16,7 @@
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
 #include "screens/config_page1.h"
+#include "screens/config_page2.h"
 #include "screens/extra_menu.h"
 #include "screens/settings_links.h"
 #include "script/script_state.h"
@@ -63,6 +64,14 @@ void InstallDeviceResetLinks() {
   g_DeviceResetLinks.release_panel = [](Panel* panel) { panel->ReleaseControls(); };
   g_ScreenResets[static_cast<int>(ResetScreen::kSettings1)] = {
       [] { return static_cast<Panel*>(g_ConfigPage1); }, nullptr, [] { g_ConfigPage1->Recreate(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kSettings2)] = {
+      [] { return static_cast<Panel*>(g_ConfigPage2); }, nullptr, [] { g_ConfigPage2->Recreate(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kGallery)] = {
+      [] { return static_cast<Panel*>(g_CgMenu); }, nullptr, [] { g_CgMenu->Recreate(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kSceneReplay)] = {
+      [] { return static_cast<Panel*>(g_SceneMenu); }, nullptr, [] { g_SceneMenu->Layout(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kMusicRoom)] = {
+      [] { return static_cast<Panel*>(g_BgmMenu); }, nullptr, [] { g_BgmMenu->Layout(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kDropList)] = {
       [] { return static_cast<Panel*>(g_DropList); }, nullptr, [] { g_DropList->Layout(); }};
 }

@@ -242,6 +242,16 @@ class BattleGameTest : public ::testing::Test {
     g_BattleRandom = ScriptedDraw;
   }
   void TearDown() override { g_BattleRandom = Random; }
+  // The close box at `at` (the window activated just before), answered with Yes.
+  static void CloseAt(uint64_t at) {
+    hl::Activate(at - 200, plat::kWaActive, false);
+    plat::Message close;
+    close.window = plat::kMainWindow;
+    close.id = plat::msg::kSysCommand;
+    close.wparam = plat::kScClose;
+    hl::ScheduleMessage(at, close);
+    hl::QueueMessageBoxAnswer(plat::kIdYes);
+  }
 };
 
 TEST_F(BattleGameTest, ABattleRunsWholeThroughThePanelsClicksAndKeys) {
@@ -257,13 +267,7 @@ TEST_F(BattleGameTest, ABattleRunsWholeThroughThePanelsClicksAndKeys) {
   }
   for (uint64_t t = 1000; t < 29000; t += 50) At(t, &Play);
   At(29500, &LookAtTheEnd);
-  hl::Activate(29800, plat::kWaActive, false);
-  plat::Message close;
-  close.window = plat::kMainWindow;
-  close.id = plat::msg::kSysCommand;
-  close.wparam = plat::kScClose;
-  hl::ScheduleMessage(30000, close);
-  hl::QueueMessageBoxAnswer(plat::kIdYes);
+  CloseAt(30000);
   EXPECT_EQ(WinMain(0, 0, "", 1), 0);
 
   EXPECT_EQ(g_seen.panels, 3);
@@ -296,13 +300,7 @@ TEST_F(BattleGameTest, TheDemosBattleAfterTheStaffRollShowsItsPanelOverTheSceneW
   g_BattleRandom = Random;
   g_demo = DemoPanel();
   for (uint64_t t = 22000; t < 39000; t += 400) At(t, &PlayTheDemo);
-  hl::Activate(39800, plat::kWaActive, false);
-  plat::Message close;
-  close.window = plat::kMainWindow;
-  close.id = plat::msg::kSysCommand;
-  close.wparam = plat::kScClose;
-  hl::ScheduleMessage(40000, close);
-  hl::QueueMessageBoxAnswer(plat::kIdYes);
+  CloseAt(40000);
   EXPECT_EQ(WinMain(0, 0, "", 1), 0);
   ASSERT_TRUE(g_demo.open);
   EXPECT_TRUE(g_demo.active);
