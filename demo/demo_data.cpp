@@ -10,6 +10,7 @@
 
 #include "gamekit/assembler.h"
 #include "gamekit/battle_art.h"
+#include "gamekit/dialog_pictures.h"
 #include "gamekit/settings_art.h"
 #include "gamekit/effect_art.h"
 #include "gamekit/ending_art.h"
@@ -303,7 +304,8 @@ bool WriteDemo(const std::string& folder) {
       !gamekit::WriteEffectPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteEndingPictures(folder, kWidth, kHeight) || !gamekit::WriteMusicTracks(folder, "dm_") ||
       !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160) ||
-      !gamekit::WriteBattlePictures(folder) || !gamekit::WriteSettingsPictures(folder)) {
+      !gamekit::WriteBattlePictures(folder) || !gamekit::WriteSettingsPictures(folder) ||
+      !gamekit::WriteDialogPictures(folder, kWidth, kHeight)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return false;
   }

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "shell/menu_strings.h"
+#include "shell/msg_box.h"
 #include "shell/startup_pending.h"
 
 namespace {

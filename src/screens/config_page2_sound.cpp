@@ -8,6 +8,7 @@
 #include "script/interpreter.h"
 #include "script/message_window.h"
 #include "script/sound_commands.h"
+#include "shell/msg_box.h"
 #include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "shell/wndproc.h"

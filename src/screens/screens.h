@@ -1,4 +1,13 @@
 // The game's screens and dialogs: settings screens 1 and 2, the extras menus, the script picture
 // menu, the message dialog, the choice panel, the text-entry dialog, the picture-viewer buttons
 // and the save/load screens.
+//
+//   msg_dlg.h        MsgDlg, the modal message dialog of mode 26, and g_MsgDlg
+//   open_screens.cpp MsgDlgOpen, DeleteOpenScreens
 #pragma once
+
+// Whether a message dialog is shown.
+bool MsgDlgOpen();
+// Deletes and clears each screen that is open: the settings screens with the drop-down list, the
+// extras menus and the message dialog (one whose modal loop runs stays for its driver).
+void DeleteOpenScreens();

@@ -16,6 +16,8 @@
 #include "shell/sound_calls.h"
 #include "shell/startup.h"
 #include "shell/key_input.h"
+#include "screens/screens.h"
+#include "shell/msg_box.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"

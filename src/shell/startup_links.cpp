@@ -20,6 +20,7 @@
 #include "screens/extra_menu.h"
 #include "screens/settings_links.h"
 #include "script/script_state.h"
+#include "screens/msg_dlg.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/menu_commands.h"
@@ -72,6 +73,8 @@ void InstallDeviceResetLinks() {
       [] { return static_cast<Panel*>(g_SceneMenu); }, nullptr, [] { g_SceneMenu->Layout(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kMusicRoom)] = {
       [] { return static_cast<Panel*>(g_BgmMenu); }, nullptr, [] { g_BgmMenu->Layout(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kMessageBox)] = {
+      [] { return static_cast<Panel*>(g_MsgDlg); }, nullptr, [] { g_MsgDlg->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kDropList)] = {
       [] { return static_cast<Panel*>(g_DropList); }, nullptr, [] { g_DropList->Layout(); }};
 }
@@ -90,6 +93,7 @@ void InstallStartupLinks() {
   InstallTextLayerLinks(); // the frame's screen layer
   InstallBattlePanelLinks();  // the HP bar and the action panel
   InstallDeviceResetLinks();
+  InstallMsgDlgLinks();    // mode 26: the message dialog's clicks, the modal panel's hover
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

@@ -7,11 +7,8 @@
 
 #include "graphics/gfx_engine.h"
 #include "platform/menu.h"
-#include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "screens/extra_menu.h"
-#include "screens/settings_links.h"
 #include "save/options.h"
 #include "shell/menu_resources.h"
 #include "shell/startup.h"
@@ -55,20 +52,8 @@ PENDING void SlideOutWakuBar(int) {
 }
 PENDING void BacklogDrawPage(int32_t, int) { Waiting("BacklogDrawPage"); }
 
-PENDING int MsgBox(const char* text, const char* caption, uint32_t type) {
-  Waiting("MsgBox (the system message box answers)");
-  return plat::MessageBox(text, caption, type);
-}
-PENDING bool MsgDlgOpen() { return false; }
 PENDING bool TextEntryOpen() { return false; }
 PENDING bool PictureMenuOpen() { return false; }
-// Until the other screens land, the settings screens, the drop-down list and the extras menus are
-// what can be open.
-PENDING void DeleteOpenScreens() {
-  Waiting("DeleteOpenScreens (the settings screens and the extras menus only)");
-  DeleteSettingsScreens();
-  DeleteExtrasMenus();
-}
 PENDING void RecreateWakuBar() { Waiting("RecreateWakuBar"); }
 
 // Until the menu commands land, the window's side of the switch, which start-up relies on: the

@@ -15,10 +15,7 @@
 // | ShowWakuBarNow, SlideInWakuBar,           | message-window button bar     | the frame rendered        |
 // | SlideOutWakuBar                           |                               |                           |
 // | BacklogDrawPage                           | backlog screen                | nothing                   |
-// | MsgBox                                    | in-game message box           | the system message box    |
-// | MsgDlgOpen, TextEntryOpen, PictureMenuOpen| screens                       | false                     |
-// | DeleteOpenScreens                         | screens                       | the settings screens and  |
-// |                                           |                               | the drop-down list; nothing|
+// | TextEntryOpen, PictureMenuOpen            | screens                       | false                     |
 // | RecreateWakuBar                           | message-window button bar     | nothing                   |
 // | ToggleFullScreen                          | menu bar and commands         | the window only           |
 // | RemoveMenuBar                             | menu bar and commands         | plat menu call            |
@@ -54,6 +51,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// MsgBox is in the tree (shell/msg_box.h); callers that still reach it through this header keep
+// finding it.
+#include "shell/msg_box.h"
+
 #include "shell/menu_commands.h"
 
 // ---- Message window ------------------------------------------------------------------------------
@@ -79,15 +80,8 @@ void SlideOutWakuBar(int n);
 void BacklogDrawPage(int32_t top, int render);
 
 // ---- Screens and dialogs ------------------------------------------------------------------------
-int MsgBox(const char* text_cp932, const char* caption_cp932, uint32_t type);
-bool MsgDlgOpen();
 bool TextEntryOpen();
 bool PictureMenuOpen();
-// Deletes and clears, each when present: settings screens 1 and 2, the save/load list and grid
-// layouts, the picture menu, the choice panel, the gallery, the scene replay menu, the music room,
-// the message dialog, the backlog window, the text-entry dialog, the focused edit box, the
-// drop-down list.
-void DeleteOpenScreens();
 // The engine's button bar made again (after a device reset of the settings screen).
 void RecreateWakuBar();
 

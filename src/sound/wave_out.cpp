@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/queue.h"
+#include "shell/msg_box.h"
 #include "shell/startup_pending.h"
 #include "sound/dir_snd.h"
 

@@ -30,6 +30,7 @@
 #include "script/command.h"
 #include "shell/utilities.h"
 #include "script/script_state.h"
+#include "screens/msg_dlg.h"
 #include "shell/game_state.h"
 #include "shell/game_folder.h"
 #include "shell/input_links.h"
@@ -153,6 +154,13 @@ void At(uint64_t t, void (*action)()) {
   hl::ScheduleMessage(t, m);
 }
 
+// The quit question is answered by a click on the first button (Yes) of the game's dialog.
+void ClickYes() {
+  ASSERT_NE(g_MsgDlg, nullptr) << "the quit question is shown";
+  const ControlRect& yes = g_MsgDlg->ButtonRect(0);
+  hl::Click(plat::NowMs() + 50, yes.x + yes.w / 2, yes.y + yes.h / 2);
+}
+
 // What the demo's first action panel showed.
 struct DemoPanel {
   bool open = false, active = false, bar_shown = false;
@@ -250,7 +258,7 @@ class BattleGameTest : public ::testing::Test {
     close.id = plat::msg::kSysCommand;
     close.wparam = plat::kScClose;
     hl::ScheduleMessage(at, close);
-    hl::QueueMessageBoxAnswer(plat::kIdYes);
+    At(at + 300, &ClickYes);
   }
 };
 

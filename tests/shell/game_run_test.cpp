@@ -51,6 +51,7 @@
 #include "script/message_command.h"
 #include "script/message_window.h"
 #include "script/scene_layers.h"
+#include "screens/msg_dlg.h"
 
 namespace {
 
@@ -177,8 +178,8 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, backlog_wheel, false),
       HOOK(g_InputLinks, backlog_key, false),
       HOOK(g_InputLinks, backlog_exit, false),
-      HOOK(g_InputLinks, message_dialog_click, false),  // the message dialog
-      HOOK(g_InputLinks, modal_panel_hover, false),
+      HOOK(g_InputLinks, message_dialog_click, true),  // the message dialog
+      HOOK(g_InputLinks, modal_panel_hover, true),
       HOOK(g_InputLinks, viewer_click, false),  // the picture-viewer buttons
       HOOK(g_InputLinks, viewer_hover, false),
       HOOK(g_InputLinks, drop_list_click, true),  // the drop-down list
@@ -242,8 +243,8 @@ class GameRunTest : public ::testing::Test {
     g_seen = Seen();
     plat::SetWindowProc(kProbeWindow, ProbeProc);
   }
-  // The close box at `at`, answered with Yes (the window is activated first, which enables the
-  // menu bar that the busy start-up left disabled).
+  // The close box at `at`, answered with a click on Yes of the game's own dialog (the window is
+  // activated first, which enables the menu bar that the busy start-up left disabled).
   static void CloseAt(uint64_t at) {
     hl::Activate(at - 200, plat::kWaActive, false);
     plat::Message m;
@@ -251,7 +252,13 @@ class GameRunTest : public ::testing::Test {
     m.id = plat::msg::kSysCommand;
     m.wparam = plat::kScClose;
     hl::ScheduleMessage(at, m);
-    hl::QueueMessageBoxAnswer(plat::kIdYes);
+    At(at + 300, &ClickYes);
+  }
+  // A click on the first button of the dialog shown, where the dialog put it.
+  static void ClickYes() {
+    ASSERT_NE(g_MsgDlg, nullptr) << "the quit question is shown";
+    const ControlRect& yes = g_MsgDlg->ButtonRect(0);
+    hl::Click(plat::NowMs() + 50, yes.x + yes.w / 2, yes.y + yes.h / 2);
   }
   static int Run() { return WinMain(0, 0, "", 1); }
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gamekit/assembler.h"
+#include "gamekit/dialog_pictures.h"
 
 namespace gamekit {
 
@@ -65,6 +66,17 @@ bool WriteStartupFixture(const std::string& folder, const StartupFixture& f) {
   if (f.write_scenario) {
     const std::vector<uint8_t> image = f.scenario.empty() ? DefaultStartupScenario() : f.scenario;
     if (!WriteBytes(folder + "/" + ScenarioName(f), image)) return false;
+  }
+  if (f.write_dialog_pictures) {
+    int32_t w = 800, h = 600;
+    for (int i = 0; i < kOptionKeyCount; ++i) {
+      if (std::string(kOptionKeyNames[i]) != "SIZE") continue;
+      if (f.options.values[i][0] > 0) w = f.options.values[i][0];
+      if (f.options.values[i][1] > 0) h = f.options.values[i][1];
+    }
+    if (!MakeFolder(folder + "/CG") || !WriteDialogPictures(folder, w, h)) {
+      return false;
+    }
   }
   return true;
 }

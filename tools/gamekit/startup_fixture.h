@@ -24,6 +24,7 @@ struct StartupFixture {
   bool write_menu_strings = true;
   bool write_options = true;
   bool write_scenario = true;
+  bool write_dialog_pictures = true;         // CG\ with the message dialog's and the choices' pictures
 };
 
 // A scenario whose first command sets variable 5 to 7 and whose second stops.

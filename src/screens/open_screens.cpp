@@ -1,0 +1,20 @@
+// The screens' part of the release of every open screen (shutdown, the title and save/load
+// paths): each screen open is deleted and its pointer cleared. A message dialog whose modal loop
+// runs is left to its driver, which deletes it when the loop has returned.
+#include "graphics/gfx_engine.h"
+#include "screens/extra_menu.h"
+#include "screens/msg_dlg.h"
+#include "screens/screens.h"
+#include "screens/settings_links.h"
+
+bool MsgDlgOpen() { return g_MsgDlg != nullptr; }
+
+void DeleteOpenScreens() {
+  DeleteSettingsScreens();
+  DeleteExtrasMenus();
+  if (g_MsgDlg != nullptr && !g_MsgDlg->Running()) {
+    if (g_Gfx != nullptr && g_Gfx->m_modalPanel == g_MsgDlg) g_Gfx->m_modalPanel = nullptr;
+    delete g_MsgDlg;
+    g_MsgDlg = nullptr;
+  }
+}
