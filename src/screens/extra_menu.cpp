@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <cstring>
 
 #include "graphics/gfx_engine.h"
@@ -47,7 +48,10 @@ struct Layout8 {
 template <class Menu>
 void ChangeListPage(Menu& menu, int32_t page, int effect) {
   menu.m_background.CopyToBackground();
+  // The page numbers' layer outlives the release: the new page clears and redraws it.
+  std::unique_ptr<TextLayer> numbers = std::move(menu.m_textLayer);
   menu.ReleaseControls();
+  menu.m_textLayer = std::move(numbers);
   menu.BuildPage(page);
   menu.PageTransition(effect);
   if (g_Gfx != nullptr) g_Gfx->SetBackgroundBlack();
@@ -147,8 +151,11 @@ void CgMenu::BuildPage(int32_t page) {
 
 void CgMenu::DrawPageNumber() {
   if (g_Gfx == nullptr) return;
-  if (m_textLayer == nullptr) m_textLayer = std::make_unique<TextLayer>(g_ScreenWidth, g_ScreenHeight);
-  m_textLayer->Clear();
+  if (m_textLayer == nullptr) {
+    m_textLayer = std::make_unique<TextLayer>(g_ScreenWidth, g_ScreenHeight);
+  } else {
+    m_textLayer->ClearRect(0, 0, m_textLayer->Width(), m_textLayer->Height());
+  }
   m_textLayer->SetVisible(1);
   g_Gfx->SetTextStyle(1, 18, 600, kCellNumberColour, 0);
   const Layout8 l = Words();
