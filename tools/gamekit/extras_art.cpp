@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gamekit/pack_writer.h"
+#include "gamekit/sheet_builder.h"
 #include "gamekit/sound_writer.h"
 
 namespace gamekit {
@@ -69,21 +70,45 @@ Image ScenePage(int page) {
   return image;
 }
 
+// The music room's tracks: our own titles.
+const char* const kTrackTitles[18] = {
+    "星降る丘",       "夏の約束",     "夕暮れの道",   "ふたりの部屋", "風の便り",
+    "遠い町の灯り",   "流れ星を数えて", "古い手紙",   "夜明け前",     "丘の上の天文台",
+    "雨の日の記憶",   "追いかける影", "眠れない夜",   "百番目の願い", "きらめく空",
+    "帰り道",         "おまけの時間", "夜空のむこうへ",
+};
+
 Image MusicSheet() {
-  Image sheet = SolidImage(1384, 644, 0x000000);
+  SheetBuilder sheet(1384, 644, 0x000000, false);
   for (int k = 0; k < 23; ++k) {
     const int32_t y = k * 28;
-    FillRect(sheet, 0, y, 280, 28, 0x182030);
-    FillRect(sheet, 8, y + 10, 40 + 9 * (k % 12), 8, 0x8090B0);  // the title's place
-    Button(sheet, 280, y, 280, 28, 0x304870, 0xB0C8F0);
-    Button(sheet, 560, y, 280, 28, 0x705020, 0xFFD890);
+    const std::string title = k < 18 ? kTrackTitles[k] : "";  // rows 12..17: the right column
+    const auto add = [&](int32_t x, uint32_t fill, uint32_t rim, uint32_t text) {
+      SheetPiece p;
+      p.x = x, p.y = y, p.w = 280, p.h = 28;
+      p.shape = PieceShape::kRect;
+      p.fill = fill, p.rim = rim, p.rimWidth = rim != fill ? 2 : 0;
+      p.label = title, p.labelColour = text, p.labelSize = 16;
+      sheet.Add(p);
+    };
+    add(0, 0x182030, 0x182030, 0x8090B0);  // the columns' resting looks
+    add(280, 0x304870, 0xB0C8F0, 0xFFFFFF);
+    add(560, 0x705020, 0xFFD890, 0xFFF0C0);
   }
   const int32_t ys[4] = {0, 24, 144, 72};
-  for (int32_t y : ys) {
-    Button(sheet, 840, y, 272, 24, 0x283858, 0x6080C0);
-    Button(sheet, 1112, y, 272, 24, 0x4868A8, 0xC0D8FF);
+  const char* const labels[4] = {"ギャラリー", "シーン回想", "", "戻る"};
+  for (int b = 0; b < 4; ++b) {
+    for (int hover = 0; hover < 2; ++hover) {
+      SheetPiece p;
+      p.x = 840 + 272 * hover, p.y = ys[b], p.w = 272, p.h = 24;
+      p.fill = hover != 0 ? 0x4868A8 : 0x283858;
+      p.rim = hover != 0 ? 0xC0D8FF : 0x6080C0;
+      p.rimWidth = 2;
+      p.label = labels[b];
+      sheet.Add(p);
+    }
   }
-  return sheet;
+  return sheet.image();
 }
 
 bool WriteExtrasPictures(const std::string& folder) {
