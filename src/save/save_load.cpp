@@ -27,6 +27,7 @@
 #include "shell/input_state.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
+#include "script/cmd_choice.h"
 #include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "sound/sound_control.h"

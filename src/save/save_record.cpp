@@ -20,6 +20,7 @@
 #include "script/vars.h"
 #include "shell/input_state.h"
 #include "shell/menu_strings.h"
+#include "script/cmd_choice.h"
 #include "shell/startup_pending.h"
 #include "sound/sound_control.h"
 

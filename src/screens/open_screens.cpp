@@ -6,12 +6,18 @@
 #include "screens/msg_dlg.h"
 #include "screens/screens.h"
 #include "screens/settings_links.h"
+#include "screens/sel_panel.h"
 
 bool MsgDlgOpen() { return g_MsgDlg != nullptr; }
 
 void DeleteOpenScreens() {
   DeleteSettingsScreens();
   DeleteExtrasMenus();
+  if (g_SelPanel != nullptr) {
+    if (g_Gfx != nullptr && g_Gfx->m_activePanel == g_SelPanel) g_Gfx->SetActivePanel(nullptr);
+    delete g_SelPanel;
+    g_SelPanel = nullptr;
+  }
   if (g_MsgDlg != nullptr && !g_MsgDlg->Running()) {
     if (g_Gfx != nullptr && g_Gfx->m_modalPanel == g_MsgDlg) g_Gfx->m_modalPanel = nullptr;
     delete g_MsgDlg;

@@ -3,11 +3,13 @@
 // and the save/load screens.
 //
 //   msg_dlg.h        MsgDlg, the modal message dialog of mode 26, and g_MsgDlg
+//   sel_panel.h      SelPanel, the choice panel of modes 10 and 11, and g_SelPanel
 //   open_screens.cpp MsgDlgOpen, DeleteOpenScreens
 #pragma once
 
 // Whether a message dialog is shown.
 bool MsgDlgOpen();
 // Deletes and clears each screen that is open: the settings screens with the drop-down list, the
-// extras menus and the message dialog (one whose modal loop runs stays for its driver).
+// extras menus, the choice panel and the message dialog (one whose modal loop runs stays for its
+// driver).
 void DeleteOpenScreens();

@@ -3,6 +3,7 @@
 
 #include "battle/battle_commands.h"
 #include "script/cmd_backlog.h"
+#include "script/cmd_choice.h"
 #include "script/cmd_flow.h"
 #include "script/cmd_frame.h"
 #include "script/cmd_vars.h"
@@ -129,4 +130,5 @@ void ResetCommandTable() {
   RegisterMessageCommands(g_CommandTable);
   RegisterSoundCommands(g_CommandTable);
   RegisterStaffRollCommands(g_CommandTable);
+  RegisterChoiceCommands(g_CommandTable);
 }

@@ -6,6 +6,7 @@
 #include "save/options.h"
 #include "save/save_file.h"
 #include "script/backlog_ring.h"
+#include "script/cmd_choice.h"
 #include "script/menu_items.h"
 #include "script/play_control.h"
 #include "script/rewind_ring.h"

@@ -4,6 +4,7 @@
 #include "platform/queue.h"
 #include "save/options.h"
 #include "screens/config_page2.h"
+#include "script/cmd_choice.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/menu_items.h"

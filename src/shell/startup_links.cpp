@@ -21,6 +21,7 @@
 #include "screens/settings_links.h"
 #include "script/script_state.h"
 #include "screens/msg_dlg.h"
+#include "screens/sel_panel.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/menu_commands.h"
@@ -94,6 +95,7 @@ void InstallStartupLinks() {
   InstallBattlePanelLinks();  // the HP bar and the action panel
   InstallDeviceResetLinks();
   InstallMsgDlgLinks();    // mode 26: the message dialog's clicks, the modal panel's hover
+  InstallSelPanelLinks();  // modes 10 and 11: the choice panel
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

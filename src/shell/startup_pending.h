@@ -31,14 +31,13 @@
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
 //   g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer buttons);
 //   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
-//   the extras is replayed); g_ChoiceEnabled, g_SavedReadMode (choices);
+//   the extras is replayed);
 //   g_MenuVarIndex (extras: the script variable of the list's page); g_MenuItemIndex
 //   (extras: the current item, which the system-voice command reads); g_BacklogBusy
 //   (backlog screen); the state a save record keeps whose commands are still pending:
 //   g_SaveTitle (the chapter title the script sets, 128 bytes), g_SavedWord141 (command 141),
-//   g_SavedPair72 (command 72), g_SaveLoadWord96 (command 96's switch), g_ChoiceLayout (command
-//   131's eight words, with InitGame's defaults), g_BgScrollWords (the last two words of the
-//   background scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes);
+//   g_SavedPair72 (command 72), g_SaveLoadWord96 (command 96's switch), g_BgScrollWords (the
+//   last two words of the background scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes);
 //   g_FileAccessSwitch, g_HideAllowed (screen and settings commands 34 and 75: 1 and 1).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
@@ -111,9 +110,6 @@ extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar s
 extern uint8_t g_CgViewerResult;
 extern int32_t g_ExtraMode;
 extern uint8_t g_IgnoreNextRelease;
-constexpr int kChoiceSlots = 10;
-extern uint8_t g_ChoiceEnabled[kChoiceSlots];
-extern int32_t g_SavedReadMode;
 extern uint32_t g_MenuVarIndex;
 extern int32_t g_MenuItemIndex;
 extern uint8_t g_BacklogBusy;
@@ -122,8 +118,6 @@ extern char g_SaveTitle[kSaveTitleBytes];
 extern uint32_t g_SavedWord141;
 extern uint32_t g_SavedPair72[2];
 extern uint8_t g_SaveLoadWord96;
-constexpr int kChoiceLayoutWords = 8;
-extern uint32_t g_ChoiceLayout[kChoiceLayoutWords];
 extern int32_t g_BgScrollWords[2];
 constexpr int kPathBufSize = 512;
 extern char g_PathBuf[kPathBufSize];

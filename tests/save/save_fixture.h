@@ -36,6 +36,7 @@
 #include "shell/init_game.h"
 #include "shell/input_state.h"
 #include "shell/menu_strings.h"
+#include "script/cmd_choice.h"
 #include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "sound/sound_control.h"

@@ -149,10 +149,10 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, picture_menu_begin_drag, false),
       HOOK(g_InputLinks, picture_menu_hover, false),
       HOOK(g_InputLinks, picture_menu_item_enabled, false),
-      HOOK(g_InputLinks, choice_click, false),  // the choice panel
-      HOOK(g_InputLinks, choice_hover, false),
-      HOOK(g_InputLinks, choice_make_active, false),
-      HOOK(g_InputLinks, choice_close, false),
+      HOOK(g_InputLinks, choice_click, true),  // the choice panel
+      HOOK(g_InputLinks, choice_hover, true),
+      HOOK(g_InputLinks, choice_make_active, true),
+      HOOK(g_InputLinks, choice_close, true),
       HOOK(g_InputLinks, text_entry_press, false),  // the text-entry dialog
       HOOK(g_InputLinks, text_entry_release, false),
       HOOK(g_InputLinks, text_entry_hover, false),

@@ -21,6 +21,7 @@
 #include "save/save_file.h"
 #include "screens/extras_pages.h"
 #include "script/backlog_ring.h"
+#include "script/cmd_choice.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
