@@ -31,26 +31,6 @@ void ClearAndCloseWindow() {
   CloseMessageWindow();
 }
 
-// The state the setup changes while it builds the choices' style, and puts back.
-struct SetAside {
-  uint8_t read_skip = g_ReadSkip;
-  uint8_t read_state = g_MsgReadState;
-  int32_t font_size = g_FontSize;
-  int32_t font_weight = g_FontWeight;
-  int32_t text_colour = g_TextColor;
-  int32_t shadow_colour = g_ShadowColor;
-  uint8_t repainting = g_Repainting;
-  void Restore() const {
-    g_ReadSkip = read_skip;
-    g_MsgReadState = read_state;
-    g_FontSize = font_size;
-    g_FontWeight = font_weight;
-    g_TextColor = text_colour;
-    g_ShadowColor = shadow_colour;
-    g_Repainting = repainting;
-  }
-};
-
 // The entry of the set of choices: the entry before the write index is used again when it holds
 // the same read position (the same setup entered again), else the one at the write index.
 void PlaceChoiceEntry() {
@@ -76,12 +56,27 @@ void ReadTexts(uint32_t n, char* buf, size_t cap, KeepText keep) {
 
 }  // namespace
 
+ChoiceStyleAside::ChoiceStyleAside()
+    : read_skip(g_ReadSkip), read_state(g_MsgReadState), repainting(g_Repainting),
+      font_size(g_FontSize), font_weight(g_FontWeight), text_colour(g_TextColor),
+      shadow_colour(g_ShadowColor) {}
+
+void ChoiceStyleAside::Restore() const {
+  g_ReadSkip = read_skip;
+  g_MsgReadState = read_state;
+  g_Repainting = repainting;
+  g_FontSize = font_size;
+  g_FontWeight = font_weight;
+  g_TextColor = text_colour;
+  g_ShadowColor = shadow_colour;
+}
+
 CmdResult CmdChoiceSetup() {
   g_LastTextsOffset = g_ScriptPc - 2;
   const bool live = Live();
   if (live) ClearAndCloseWindow();
   std::memset(g_ChoiceEnabled, 0, sizeof g_ChoiceEnabled);
-  const SetAside aside;
+  const ChoiceStyleAside aside;
   g_ReadSkip = 0;
   g_MsgReadState = 0;
   g_FontSize = static_cast<int32_t>(g_ChoiceLayout[6]);

@@ -24,6 +24,16 @@ extern uint32_t g_ChoiceLayout[kChoiceLayoutWords];  // 16-bit words widened; sa
 // The read mode + 200 while a panel is open (skip and auto are off meanwhile), else 99.
 extern int32_t g_SavedReadMode;
 
+// What the choices' own style replaces while a setup or a styled select builds them: the read
+// states, the message font's size and weight, the text colours and the repaint byte, kept when
+// made and put back by Restore.
+struct ChoiceStyleAside {
+  uint8_t read_skip, read_state, repainting;
+  int32_t font_size, font_weight, text_colour, shadow_colour;
+  ChoiceStyleAside();
+  void Restore() const;
+};
+
 CmdResult CmdChoiceSetup();
 CmdResult CmdChoiceTexts();
 CmdResult CmdSetChoiceLayout();

@@ -47,13 +47,7 @@ void Replay(uint32_t code, const RewindSnapshot& rec) {
 
 // The style of 205's choices, set for the panel's making and put back after it.
 struct StyledChoices {
-  uint8_t read_skip = g_ReadSkip;
-  uint8_t read_state = g_MsgReadState;
-  int32_t font_size = g_FontSize;
-  int32_t font_weight = g_FontWeight;
-  int32_t text_colour = g_TextColor;
-  int32_t shadow_colour = g_ShadowColor;
-  uint8_t repainting = g_Repainting;
+  ChoiceStyleAside aside;
   TextStyle engine_style = g_Gfx != nullptr ? g_Gfx->m_textStyle : TextStyle{};
   StyledChoices() {
     g_ReadSkip = 0;
@@ -66,13 +60,7 @@ struct StyledChoices {
     if (g_Gfx != nullptr) g_Gfx->SetTextStyle(0, g_FontSize, g_FontWeight, 0xFFFFFF, 0x010101);
   }
   void Restore() const {
-    g_ReadSkip = read_skip;
-    g_MsgReadState = read_state;
-    g_FontSize = font_size;
-    g_FontWeight = font_weight;
-    g_TextColor = text_colour;
-    g_ShadowColor = shadow_colour;
-    g_Repainting = repainting;
+    aside.Restore();
     if (g_Gfx != nullptr) g_Gfx->m_textStyle = engine_style;
   }
 };
