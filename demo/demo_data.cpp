@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamekit/assembler.h"
+#include "gamekit/backlog_art.h"
 #include "gamekit/battle_art.h"
 #include "gamekit/dialog_pictures.h"
 #include "gamekit/settings_art.h"
@@ -305,7 +306,8 @@ bool WriteDemo(const std::string& folder) {
       !gamekit::WriteEndingPictures(folder, kWidth, kHeight) || !gamekit::WriteMusicTracks(folder, "dm_") ||
       !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160) ||
       !gamekit::WriteBattlePictures(folder) || !gamekit::WriteSettingsPictures(folder) ||
-      !gamekit::WriteDialogPictures(folder, kWidth, kHeight)) {
+      !gamekit::WriteDialogPictures(folder, kWidth, kHeight) ||
+      !gamekit::WriteBacklogPictures(folder)) {
     std::fprintf(stderr, "make_demo: cannot write the pictures into %s\n", folder.c_str());
     return false;
   }

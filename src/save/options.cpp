@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "save/file_notice.h"
 #include "shell/menu_strings.h"
+#include "shell/startup_pending.h"
 #include "shell/text_file.h"
 #include "shell/utilities.h"
 
@@ -206,6 +207,7 @@ int ReadOptionFileAt(const char* path) {
     return 0;
   }
   TakeValues();
+  BacklogReset();  // the backlog starts empty with its default view
   g_OptionPath = path;
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "screens/screens.h"
 #include "screens/settings_links.h"
 #include "screens/sel_panel.h"
+#include "text/backlog_wnd.h"
 
 bool MsgDlgOpen() { return g_MsgDlg != nullptr; }
 
@@ -18,6 +19,7 @@ void DeleteOpenScreens() {
     delete g_SelPanel;
     g_SelPanel = nullptr;
   }
+  DeleteBacklogWnd();
   if (g_MsgDlg != nullptr && !g_MsgDlg->Running()) {
     if (g_Gfx != nullptr && g_Gfx->m_modalPanel == g_MsgDlg) g_Gfx->m_modalPanel = nullptr;
     delete g_MsgDlg;

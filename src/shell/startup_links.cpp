@@ -28,6 +28,7 @@
 #include "shell/startup.h"
 #include "sound/sound_control.h"
 #include "sound/sound_rewind.h"
+#include "text/backlog_wnd.h"
 #include "text/msg_layer.h"
 #include "ui/drop_list.h"
 #include "ui/panel.h"
@@ -78,6 +79,11 @@ void InstallDeviceResetLinks() {
       [] { return static_cast<Panel*>(g_MsgDlg); }, nullptr, [] { g_MsgDlg->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kDropList)] = {
       [] { return static_cast<Panel*>(g_DropList); }, nullptr, [] { g_DropList->Layout(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kBacklog)] = {
+      [] { return static_cast<Panel*>(g_BacklogWnd); }, nullptr, [] {
+        g_BacklogWnd->Recreate();
+        BacklogDrawPage(g_BacklogView.top, 0);
+      }};
 }
 
 }  // namespace
@@ -92,6 +98,7 @@ void InstallStartupLinks() {
   InstallSettingsLinks();  // the settings screens' clicks, moves and closing in modes 22, 23
   InstallExtrasLinks();    // the extras menus' clicks, moves and page changes in modes 4, 5, 7
   InstallTextLayerLinks(); // the frame's screen layer
+  InstallBacklogLinks();   // the backlog screen's input in mode 25
   InstallBattlePanelLinks();  // the HP bar and the action panel
   InstallDeviceResetLinks();
   InstallMsgDlgLinks();    // mode 26: the message dialog's clicks, the modal panel's hover

@@ -50,7 +50,6 @@ PENDING void SlideOutWakuBar(int) {
   Waiting("SlideOutWakuBar");
   GfxRenderFrame();
 }
-PENDING void BacklogDrawPage(int32_t, int) { Waiting("BacklogDrawPage"); }
 
 PENDING bool TextEntryOpen() { return false; }
 PENDING bool PictureMenuOpen() { return false; }
@@ -80,9 +79,6 @@ PENDING void OpenSaveScreen() { Waiting("OpenSaveScreen"); }
 PENDING void OpenLoadScreen() { Waiting("OpenLoadScreen"); }
 PENDING void QuickSave() { Waiting("QuickSave"); }
 PENDING void QuickLoad() { Waiting("QuickLoad"); }
-PENDING void RewindScene() { Waiting("RewindScene"); }
-PENDING void ShowBacklog() { Waiting("ShowBacklog"); }
-PENDING void BacklogReset() { Waiting("BacklogReset"); }
 PENDING void HoverWakuBar(int, int) {}
 PENDING bool FocusEditExists() { return false; }
 PENDING void EditBoxOnChar(uint8_t) { Waiting("EditBoxOnChar"); }
@@ -99,7 +95,6 @@ PENDING int32_t g_ExtraMode = 0;
 PENDING uint8_t g_IgnoreNextRelease = 0;
 PENDING uint32_t g_MenuVarIndex = 0;
 PENDING int32_t g_MenuItemIndex = 0;
-PENDING uint8_t g_BacklogBusy = 0;
 PENDING char g_SaveTitle[kSaveTitleBytes] = {};
 PENDING uint32_t g_SavedWord141 = 0;
 PENDING uint32_t g_SavedPair72[2] = {};

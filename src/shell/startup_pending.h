@@ -14,15 +14,12 @@
 // | WakuBarClearHover                         |                               |                           |
 // | ShowWakuBarNow, SlideInWakuBar,           | message-window button bar     | the frame rendered        |
 // | SlideOutWakuBar                           |                               |                           |
-// | BacklogDrawPage                           | backlog screen                | nothing                   |
 // | TextEntryOpen, PictureMenuOpen            | screens                       | false                     |
 // | RecreateWakuBar                           | message-window button bar     | nothing                   |
 // | ToggleFullScreen                          | menu bar and commands         | the window only           |
 // | RemoveMenuBar                             | menu bar and commands         | plat menu call            |
 // | OpenSaveScreen, OpenLoadScreen, QuickSave,| save and load flow            | nothing                   |
 // | QuickLoad                                 |                               |                           |
-// | RewindScene                               | rewind                        | nothing                   |
-// | ShowBacklog, BacklogReset                 | backlog screen                | nothing                   |
 // | HoverWakuBar                              | message-window button bar     | nothing (no bar)          |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
 // | RebuildScene                              | save and load flow            | nothing                   |
@@ -33,8 +30,7 @@
 //   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
 //   the extras is replayed);
 //   g_MenuVarIndex (extras: the script variable of the list's page); g_MenuItemIndex
-//   (extras: the current item, which the system-voice command reads); g_BacklogBusy
-//   (backlog screen); the state a save record keeps whose commands are still pending:
+//   (extras: the current item, which the system-voice command reads); the state a save record keeps whose commands are still pending:
 //   g_SaveTitle (the chapter title the script sets, 128 bytes), g_SavedWord141 (command 141),
 //   g_SavedPair72 (command 72), g_SaveLoadWord96 (command 96's switch), g_BgScrollWords (the
 //   last two words of the background scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes);
@@ -75,7 +71,8 @@ void WakuBarClearHover(WakuBar* bar);
 void ShowWakuBarNow(int render);
 void SlideInWakuBar(int n);
 void SlideOutWakuBar(int n);
-// The backlog page whose first entry is top, and a frame when render is set.
+// The backlog page whose first entry is top, and a frame when render is set (defined by the
+// backlog screen, text/backlog_wnd.h, as are ShowBacklog, BacklogReset and g_BacklogBusy).
 void BacklogDrawPage(int32_t top, int render);
 
 // ---- Screens and dialogs ------------------------------------------------------------------------
@@ -89,7 +86,7 @@ void OpenSaveScreen();
 void OpenLoadScreen();
 void QuickSave();
 void QuickLoad();
-void RewindScene();
+void RewindScene();  // the rewind command (script/rewind_scene.cpp)
 void ShowBacklog();
 void BacklogReset();
 // The bar highlights the button under the pointer.

@@ -172,12 +172,12 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, settings2_apply, true),
       HOOK(g_InputLinks, settings_close, true),
       HOOK(g_InputLinks, settings_open_other, true),
-      HOOK(g_InputLinks, backlog_press, false),  // the backlog screen
-      HOOK(g_InputLinks, backlog_release, false),
-      HOOK(g_InputLinks, backlog_hover, false),
-      HOOK(g_InputLinks, backlog_wheel, false),
-      HOOK(g_InputLinks, backlog_key, false),
-      HOOK(g_InputLinks, backlog_exit, false),
+      HOOK(g_InputLinks, backlog_press, true),
+      HOOK(g_InputLinks, backlog_release, true),
+      HOOK(g_InputLinks, backlog_hover, true),
+      HOOK(g_InputLinks, backlog_wheel, true),
+      HOOK(g_InputLinks, backlog_key, true),
+      HOOK(g_InputLinks, backlog_exit, true),
       HOOK(g_InputLinks, message_dialog_click, true),  // the message dialog
       HOOK(g_InputLinks, modal_panel_hover, true),
       HOOK(g_InputLinks, viewer_click, false),  // the picture-viewer buttons
