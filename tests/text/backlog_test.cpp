@@ -287,6 +287,25 @@ TEST_F(BacklogScreenTest, RefusedWhileReplayingOrWithNothingRecorded) {
   EXPECT_EQ(g_BacklogWnd, nullptr) << "recording off";
 }
 
+TEST_F(BacklogScreenTest, SevenOptionsTakeTwoColumns) {
+  Record(1);
+  const uint32_t choice = Here();
+  for (const char* option : {"one", "two", "three", "four", "five", "six", "seven"}) Add(option);
+  Add("");
+  Install();
+  g_BacklogRing[1] = {choice, 0, {}, 0, kBacklogNoVoice, 7, 0, 0, 0, 6, 0};  // answered: six
+  g_BacklogWrite = 2;
+  ShowBacklog();
+  ASSERT_NE(g_BacklogWnd, nullptr);
+  const int32_t y = 66 + 6 + 22 / 3;  // the second row
+  EXPECT_TRUE(Ink(444, y, 520, y + 14)) << "six, in the second column";
+  EXPECT_TRUE(Ink(444, y + 14, 520, y + 28)) << "seven below it";
+  EXPECT_FALSE(Ink(444, y + 28, 520, y + 56));
+  EXPECT_TRUE(Ink(144, y + 56, 220, y + 70)) << "five ends the first column";
+  EXPECT_FALSE(Ink(144, y + 70, 220, y + 84));
+  EXPECT_TRUE(Ink(24, y, 140, y + 20)) << "the choice label";
+}
+
 TEST_F(BacklogScreenTest, LeavingWhileAChoiceWaitedShowsTheChoiceAgain) {
   Record(3);
   g_GameMode = GameMode::kSelect;
