@@ -8,6 +8,7 @@
 #include "platform/menu.h"
 #include "save/options.h"
 #include "script/image.h"
+#include "script/cmd_choice.h"
 #include "script/interpreter.h"
 #include "script/menu_items.h"
 #include "script/message_command.h"
