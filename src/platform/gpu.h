@@ -370,9 +370,18 @@ bool GpuSetWideBlendKernels(bool enabled);
 // Texture contents numbers and the held draws (gpu_reuse.cpp), for the textures.
 uint64_t GpuNextTextureGeneration();
 void GpuFlushAnyHeldDraws();
+void GpuForgetWindowDevice(const GpuDevice* device);  // a device going (gpu_device.cpp)
 
 // Test hook: the next n GpuDevice::Create calls fail with Lost (a device that cannot be made).
 void GpuFailNextDeviceCreations(int n);
+
+// Where a lost device comes from here: the window's renderer or its render targets were reset,
+// or a display changed (added, removed, its mode changed, the window moved to another). The
+// device made last (the one presenting to the window) is lost until its Reset, the presenter
+// makes its textures again, and the window procedure is told: an activation while the window
+// is active (its retry resets the device), else a paint (the next activation resets it).
+// Window thread only.
+void GpuWindowDeviceLost();
 // Test hooks: the machine has no GPU to present with (GpuAcceleratorAvailable false), and no
 // presenter can stream frames (GpuCaps::dynamic_textures false).
 void GpuSimulateNoAccelerator(bool on);

@@ -4,7 +4,10 @@
 #include <new>
 
 #include "platform/gpu.h"
+#include "platform/message.h"
+#include "platform/queue.h"
 #include "platform/sdl/gpu_present.h"
+#include "platform/window.h"
 
 namespace plat {
 
@@ -12,7 +15,23 @@ namespace {
 int g_failed_creations_left = 0;
 bool g_no_accelerator = false;
 bool g_no_streaming = false;
+GpuDevice* g_window_device = nullptr;  // the device made last, while it lives
 }  // namespace
+
+void GpuForgetWindowDevice(const GpuDevice* device) {
+  if (g_window_device == device) g_window_device = nullptr;
+}
+
+void GpuWindowDeviceLost() {
+  GpuWindowTexturesLost();
+  if (g_window_device == nullptr) return;
+  g_window_device->SimulateLoss();
+  if (IsMainWindowActive()) {
+    PostMessage(kMainWindow, msg::kActivate, kWaActive, 0);
+  } else {
+    InvalidateWindow(kMainWindow);
+  }
+}
 
 void GpuFailNextDeviceCreations(int n) { g_failed_creations_left = std::max(n, 0); }
 void GpuSimulateNoAccelerator(bool on) { g_no_accelerator = on; }
@@ -41,6 +60,7 @@ std::unique_ptr<GpuDevice> GpuDevice::Create(int width, int height, GpuPresenter
   std::unique_ptr<GpuDevice> device(new GpuDevice(presenter));
   if (!device->AllocateBuffers(width, height)) return fail(GpuStatus::OutOfMemory);
   if (status) *status = GpuStatus::Ok;
+  g_window_device = device.get();
   return device;
 }
 

@@ -43,6 +43,7 @@ void GpuFlushAnyHeldDraws() {
 
 GpuDevice::~GpuDevice() {
   if (g_holding == this) g_holding = nullptr;  // its held draws go with it
+  GpuForgetWindowDevice(this);
 }
 
 void GpuDevice::SetSceneReuse(bool on) {

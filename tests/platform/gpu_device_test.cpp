@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "platform/gpu.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "platform/message.h"
+#include "platform/queue.h"
+#include "platform/window.h"
 
 namespace plat {
 namespace {
@@ -139,6 +144,46 @@ TEST(GpuDevice, LostUntilResetWhichCanBeRefused) {
   EXPECT_EQ(Px(*dev, 39, 29), 0xFF000000u);
   EXPECT_EQ(dev->DrawSprite(*tex, nullptr, 36, 26), GpuStatus::Ok);  // the new size clips
   EXPECT_EQ(Px(*dev, 39, 29), 0xFFFFFFFFu);
+}
+
+// A renderer reset or a display change loses the device presenting to the window (the one made
+// last) and tells the window procedure: an activation while the window is active, else a paint.
+TEST(GpuDevice, AWindowLossLosesTheNewestDeviceAndTellsTheWindow) {
+  headless::Reset();
+  ASSERT_TRUE(CreateMainWindow("t", 32, 24, 0, 0));
+  headless::Activate(0, kWaActive, false);
+  Message m;
+  ASSERT_TRUE(GetMessage(&m));
+  ASSERT_EQ(m.id, msg::kActivate);
+  auto older = MakeDevice();
+  auto dev = MakeDevice();
+
+  headless::LoseDevice(100);
+  ASSERT_TRUE(GetMessage(&m));
+  EXPECT_EQ(m.id, msg::kActivate);
+  EXPECT_EQ(m.wparam, kWaActive);
+  EXPECT_EQ(m.time, 100u);
+  EXPECT_EQ(dev->CheckDevice(), GpuStatus::Lost);
+  EXPECT_EQ(older->CheckDevice(), GpuStatus::Ok);
+  EXPECT_FALSE(PeekMessage(&m, 0, 0, false)) << "one loss, one message";
+  ASSERT_EQ(dev->Reset(32, 24, GpuPresenter::Software), GpuStatus::Ok);
+
+  headless::Activate(200, kWaInactive, false);
+  ASSERT_TRUE(GetMessage(&m));
+  headless::LoseDevice(300);
+  ASSERT_TRUE(GetMessage(&m));
+  EXPECT_EQ(m.id, msg::kPaint) << "inactive: the next activation resets it";
+  ValidateWindow(kMainWindow);
+  EXPECT_EQ(dev->CheckDevice(), GpuStatus::Lost);
+
+  dev.reset();  // no device presents now: a loss touches nothing
+  headless::LoseDevice(400);
+  headless::KeyPress(500, kVkSpace);
+  ASSERT_TRUE(GetMessage(&m));
+  EXPECT_EQ(m.id, msg::kKeyDown);
+  EXPECT_EQ(older->CheckDevice(), GpuStatus::Ok);
+  DestroyMainWindow();
+  headless::Reset();
 }
 
 TEST(GpuDevice, CreationFailureHook) {

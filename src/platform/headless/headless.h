@@ -55,6 +55,8 @@ void ImeResult(uint64_t at, const std::string& cp932);
 void ImeCancel(uint64_t at);
 void Activate(uint64_t at, uint32_t state, bool minimised);
 void ScheduleMessage(uint64_t at, const Message& msg);  // posted as given (time = at)
+// The window's device is lost at that time, as a renderer reset or a display change loses it.
+void LoseDevice(uint64_t at);
 size_t PendingScriptEvents();                           // not yet turned into messages
 
 // kPaint messages generated since Reset.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/gpu.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/window_headless.h"
 #include "platform/headless/internal.h"
@@ -208,6 +209,10 @@ void Activate(uint64_t at, uint32_t state, bool minimised) {
 
 void ScheduleMessage(uint64_t at, const Message& m) {
   Add(at, [=](uint64_t t) { Post(t, m.window, m.id, m.wparam, m.lparam); });
+}
+
+void LoseDevice(uint64_t at) {
+  Add(at, [](uint64_t) { GpuWindowDeviceLost(); });
 }
 
 size_t PendingScriptEvents() {

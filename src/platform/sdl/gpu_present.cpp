@@ -326,6 +326,10 @@ bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fi
 
 void GpuWindowDamaged() { g_presenter.shown_valid = false; }
 
+void GpuWindowTexturesLost() {
+  if (g_presenter.window) DropFrame();
+}
+
 void GpuRefreshWindow() {
   if (!g_presenter.window || !g_presenter.ready || !g_presenter.has_frame) return;
   if (MenuBarRevision() == g_presenter.menu_revision && g_presenter.strip_h == StripHeight()) return;

@@ -45,6 +45,9 @@ bool GpuPresentToWindow(const uint32_t* pixels, int width, int height, GpuFit fi
 // The window's contents were lost or changed size (exposed, shown, resized): the next present
 // draws in full even when its frame equals the last one.
 void GpuWindowDamaged();
+// The renderer's textures are gone (its device or render targets were reset): made again at the
+// next present, which sends the whole frame. Nothing without a presenter.
+void GpuWindowTexturesLost();
 
 // Shows the last frame again with the menu strip and its open menu as they are now (after the
 // menu changed between frames). Nothing before the first frame.

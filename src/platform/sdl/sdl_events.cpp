@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gpu.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/menu_strip.h"
@@ -240,6 +241,9 @@ void OnWindow(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_CLOSE:
       Post(msg::kSysCommand, kScClose, 0);
       break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // the window went to another display
+      GpuWindowDeviceLost();
+      break;
     default:
       break;
   }
@@ -310,6 +314,11 @@ void TranslateEvent(const SDL_Event& e) {
       break;
     case SDL_QUIT:
       if (MainSdlWindow()) Post(msg::kSysCommand, kScClose, 0);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_DISPLAYEVENT:
+      if (MainSdlWindow()) GpuWindowDeviceLost();
       break;
     default:
       break;
