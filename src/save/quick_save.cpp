@@ -67,6 +67,7 @@ bool QuickLoadSlot(int n) {
     CloseSaveFile();
     return false;
   }
+  if (g_LoadTearDown != nullptr) g_LoadTearDown();
   BeforeLoad(true);
   ApplySaveState(*s);
   CloseSaveFile();

@@ -51,6 +51,9 @@ extern SaveSlotSummary g_SlotSummary[kSaveBankSlots];
 extern int32_t g_PageHasData[kSavePagesMax];
 extern int32_t g_SavePageBase;     // record number of the page's first slot, or 900 (quick page)
 extern uint8_t g_Loading;          // set while a record is applied
+// Called by LoadSlot and QuickLoadSlot once the record has been read and checked, before the
+// live state changes (the flow's tear-down of screens, panels, timers and sounds); may be null.
+extern void (*g_LoadTearDown)();
 extern uint8_t g_SlotThumbnail[kSaveThumbSize];  // the second thumbnail buffer
 
 // InitGame's defaults: the slot file name and an empty save title.

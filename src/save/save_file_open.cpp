@@ -8,6 +8,7 @@
 #include "save/options.h"
 #include "save/save_file.h"
 #include "save/save_file_internal.h"
+#include "save/save_flow.h"
 #include "save/save_messages.h"
 #include "shell/menu_strings.h"
 #include "shell/startup_pending.h"

@@ -17,6 +17,7 @@ SaveSlotSummary g_SlotSummary[kSaveBankSlots] = {};
 int32_t g_PageHasData[kSavePagesMax] = {};
 int32_t g_SavePageBase = 0;
 uint8_t g_Loading = 0;
+void (*g_LoadTearDown)() = nullptr;
 uint8_t g_SlotThumbnail[kSaveThumbSize] = {};
 
 void SetSaveDefaults() {

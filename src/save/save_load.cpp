@@ -10,6 +10,7 @@
 #include "save/flags.h"
 #include "save/options.h"
 #include "save/save_file.h"
+#include "save/save_flow.h"
 #include "save/save_messages.h"
 #include "save/save_record.h"
 #include "script/backlog_ring.h"

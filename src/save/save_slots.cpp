@@ -100,6 +100,7 @@ bool LoadSlot(int r) {
     CloseSaveFile();
     return false;
   }
+  if (g_LoadTearDown != nullptr) g_LoadTearDown();
   BeforeLoad(false);
   ApplySaveState(*s);
   CloseSaveFile();

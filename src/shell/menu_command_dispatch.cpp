@@ -1,5 +1,6 @@
 // WM_COMMAND: the menu items and accelerators by id.
 #include "save/options.h"
+#include "save/save_flow.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/input_state.h"

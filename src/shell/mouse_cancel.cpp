@@ -3,6 +3,7 @@
 #include "graphics/gfx_engine.h"
 #include "platform/queue.h"
 #include "save/options.h"
+#include "save/save_flow.h"
 #include "screens/config_page2.h"
 #include "script/cmd_choice.h"
 #include "script/image.h"

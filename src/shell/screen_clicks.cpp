@@ -1,3 +1,4 @@
+#include "save/save_flow.h"
 #include "shell/screen_clicks.h"
 
 #include "graphics/gfx_engine.h"

@@ -9,6 +9,7 @@
 #include "graphics/text_layer.h"
 #include "save/options.h"
 #include "save/save_file.h"
+#include "save/save_flow.h"
 #include "script/display_routines.h"
 #include "script/menu_items.h"
 #include "script/message_window.h"
@@ -103,6 +104,7 @@ void InstallStartupLinks() {
   InstallDeviceResetLinks();
   InstallMsgDlgLinks();    // mode 26: the message dialog's clicks, the modal panel's hover
   InstallSelPanelLinks();  // modes 10 and 11: the choice panel
+  InstallSaveFlow();          // closing the save and load screens, the load's tear-down
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

@@ -75,18 +75,12 @@ PENDING void ToggleFullScreen() {
   if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(true);
 }
 PENDING void RemoveMenuBar() { plat::RemoveMenuBar(); }
-PENDING void OpenSaveScreen() { Waiting("OpenSaveScreen"); }
-PENDING void OpenLoadScreen() { Waiting("OpenLoadScreen"); }
-PENDING void QuickSave() { Waiting("QuickSave"); }
-PENDING void QuickLoad() { Waiting("QuickLoad"); }
 PENDING void HoverWakuBar(int, int) {}
 PENDING bool FocusEditExists() { return false; }
 PENDING void EditBoxOnChar(uint8_t) { Waiting("EditBoxOnChar"); }
 PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
 PENDING void EditBoxOnImeComposition() { Waiting("EditBoxOnImeComposition"); }
 PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
-
-PENDING void RebuildScene(int) { Waiting("RebuildScene"); }
 
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;
@@ -103,3 +97,4 @@ PENDING int32_t g_BgScrollWords[2] = {};
 PENDING char g_PathBuf[kPathBufSize] = {};
 PENDING int32_t g_FileAccessSwitch = 1;
 PENDING int32_t g_HideAllowed = 1;
+PENDING int32_t g_GalleryPageStart[kGalleryPageStarts] = {};

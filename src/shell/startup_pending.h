@@ -18,11 +18,8 @@
 // | RecreateWakuBar                           | message-window button bar     | nothing                   |
 // | ToggleFullScreen                          | menu bar and commands         | the window only           |
 // | RemoveMenuBar                             | menu bar and commands         | plat menu call            |
-// | OpenSaveScreen, OpenLoadScreen, QuickSave,| save and load flow            | nothing                   |
-// | QuickLoad                                 |                               |                           |
 // | HoverWakuBar                              | message-window button bar     | nothing (no bar)          |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
-// | RebuildScene                              | save and load flow            | nothing                   |
 //
 // State kept here until its owner defines it (the same names and types):
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
@@ -34,7 +31,8 @@
 //   g_SaveTitle (the chapter title the script sets, 128 bytes), g_SavedWord141 (command 141),
 //   g_SavedPair72 (command 72), g_SaveLoadWord96 (command 96's switch), g_BgScrollWords (the
 //   last two words of the background scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes);
-//   g_FileAccessSwitch, g_HideAllowed (screen and settings commands 34 and 75: 1 and 1).
+//   g_FileAccessSwitch, g_HideAllowed (screen and settings commands 34 and 75: 1 and 1);
+//   g_GalleryPageStart (command 118: the first group of gallery pages 1 to 3).
 //
 // Defaults of InitGame that wait for the state they set (their owners set them in their own
 // initialisation until then): every screen pointer 0; the layouts of script
@@ -82,10 +80,6 @@ bool PictureMenuOpen();
 void RecreateWakuBar();
 
 // ---- Menu commands and input --------------------------------------------------------------------
-void OpenSaveScreen();
-void OpenLoadScreen();
-void QuickSave();
-void QuickLoad();
 void RewindScene();  // the rewind command (script/rewind_scene.cpp)
 void ShowBacklog();
 void BacklogReset();
@@ -96,10 +90,6 @@ void EditBoxOnChar(uint8_t c);
 void EditBoxOnImeResult();
 void EditBoxOnImeComposition();
 void EditBoxRefresh();
-
-// ---- Save and load flow ------------------------------------------------------------------------
-// Draws the stored scene again (fade: the transition time).
-void RebuildScene(int fade);
 
 // ---- State of other subsystems ------------------------------------------------------------------
 extern uint8_t g_ScriptQuitWait;
@@ -120,3 +110,5 @@ constexpr int kPathBufSize = 512;
 extern char g_PathBuf[kPathBufSize];
 extern int32_t g_FileAccessSwitch;  // 0: back to the start or menu, saving, loading and quit off
 extern int32_t g_HideAllowed;       // 0: the message window cannot be hidden
+constexpr int kGalleryPageStarts = 3;
+extern int32_t g_GalleryPageStart[kGalleryPageStarts];

@@ -131,9 +131,9 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, save_load_key, false),
       HOOK(g_InputLinks, save_load_delete, false),
       HOOK(g_InputLinks, save_load_reopen, false),
-      HOOK(g_InputLinks, save_load_opened_by_script, false),
-      HOOK(g_InputLinks, close_load_screen, false),  // the save and load flow
-      HOOK(g_InputLinks, close_save_screen, false),
+      HOOK(g_InputLinks, save_load_opened_by_script, true),
+      HOOK(g_InputLinks, close_load_screen, true),  // the save and load flow
+      HOOK(g_InputLinks, close_save_screen, true),
       HOOK(g_InputLinks, save_load_clear_pending_slot, false),  // the save and load screens
       HOOK(g_InputLinks, save_load_commit_named_save, false),
       HOOK(g_InputLinks, check_save_file, true),  // the save file

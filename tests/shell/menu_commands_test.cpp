@@ -15,6 +15,7 @@
 #include "screens/config_page1.h"
 #include "screens/settings_links.h"
 #include "save/options.h"
+#include "save/save_flow.h"
 #include "script/backlog_ring.h"
 #include "script/image.h"
 #include "script/interpreter.h"
