@@ -102,14 +102,15 @@ void TearDownForLoad() {
 
 bool SaveLoadEntryPasses(SaveLoadCommand command, bool* killed_click_wait) {
   if (killed_click_wait != nullptr) *killed_click_wait = false;
+  g_ActivationClick = 0;
   const bool saving = command == SaveLoadCommand::kSave || command == SaveLoadCommand::kQuickSave;
   if ((g_InputBlocked != 0) != (g_MenuItemMask != 0)) return false;
   if (ModeIn(g_GameMode, {1, 4, 5, 7, 16, 18, 22, 23, 25, 26, 27})) return false;
   if (saving && g_GameMode == GameMode::kPictureMenu) return false;
   if (g_Busy != 0 || g_CommandRunning != 0 || g_BacklogBusy != 0 || g_SaveFileKind != 0) return false;
   if (saving ? g_ScriptSwitch100 == 0 : g_ScriptSwitch70 == 0) return false;
-  Call(g_SaveFlowLinks.end_popup_menu);
-  Call(g_SaveFlowLinks.hide_hover_bar);
+  if (g_MenuItemMask != 0) CloseMenuAndResume();
+  if (g_HoverBarState != 0) HideHoverButtons();
   if (command == SaveLoadCommand::kQuickLoad) g_Busy = 1;
   const int32_t reason = g_WaitReason;
   const bool kill = reason == WaitReason::kClickWait ||

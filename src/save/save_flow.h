@@ -20,8 +20,6 @@ struct SaveFlowLinks {
   void (*delete_screen)() = nullptr;            // the open save or load screen, when one exists
   void (*delete_picture_menu)() = nullptr;      // the script's picture menu, when one exists
   void (*recreate_picture_menu)() = nullptr;    // a new one, active, faded in, music, idle timer
-  void (*end_popup_menu)() = nullptr;           // an open popup menu ended
-  void (*hide_hover_bar)() = nullptr;           // the bar the pointer showed hidden
 };
 extern SaveFlowLinks g_SaveFlowLinks;
 
