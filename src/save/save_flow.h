@@ -16,6 +16,7 @@ enum class SaveLoadCommand { kSave, kLoad, kQuickSave, kQuickLoad };
 // does nothing).
 struct SaveFlowLinks {
   // The screen of the layout (0 list, 1 grid) for save (1) or load (0), made the active panel.
+  // Without it the save and load screen commands do nothing.
   void (*create_screen)(int layout, int save_mode) = nullptr;
   void (*delete_screen)() = nullptr;            // the open save or load screen, when one exists
   void (*delete_picture_menu)() = nullptr;      // the script's picture menu, when one exists

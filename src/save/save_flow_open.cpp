@@ -17,6 +17,7 @@
 using namespace save_flow;
 
 void OpenSaveScreen() {
+  if (g_SaveFlowLinks.create_screen == nullptr) return;  // no screen to show yet
   if (!SaveLoadEntryPasses(SaveLoadCommand::kSave, nullptr)) return;
   DeleteChoicePanel();
   MakeSaveThumbnail();
@@ -35,6 +36,7 @@ void OpenSaveScreen() {
 }
 
 void OpenLoadScreen() {
+  if (g_SaveFlowLinks.create_screen == nullptr) return;
   if (!SaveLoadEntryPasses(SaveLoadCommand::kLoad, nullptr)) return;
   DeleteChoicePanel();
   if (g_GameMode == GameMode::kPictureMenu) Call(g_SaveFlowLinks.delete_picture_menu);

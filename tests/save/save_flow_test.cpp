@@ -326,6 +326,58 @@ TEST_F(SaveFlowTest, ALoadScreenLeftInABattleBringsThePanelsBack) {
   g_BattleState = 0;
 }
 
+// ---- The screens opened and closed ---------------------------------------------------------------
+
+TEST_F(SaveFlowTest, TheSaveScreenOpensSavesAndClosesBackToThePage) {
+  // Without a screen to show, the command does nothing.
+  OpenSaveScreen();
+  EXPECT_EQ(g_GameMode, GameMode::kReading);
+  EXPECT_EQ(g_SaveFileKind, 0);
+
+  g_SaveFlowLinks.create_screen = [](int layout, int save_mode) {
+    g_calls.push_back("screen " + std::to_string(layout) + " " + std::to_string(save_mode));
+  };
+  FillLiveState(3);
+  g_BacklogBusy = 0;
+  g_ResumeOffset = 0;
+  g_GameMode = GameMode::kReading;
+  g_Speaker = 6;
+  std::strcpy(g_PathBuf, "old comment");
+  OpenSaveScreen();
+  EXPECT_EQ(g_calls, std::vector<std::string>{"screen 0 1"});
+  EXPECT_EQ(g_GameMode, GameMode::kSaveScreen);
+  EXPECT_EQ(g_GameModeSaved, GameMode::kReading);
+  EXPECT_EQ(g_SaveMode, 1);
+  EXPECT_EQ(g_SaveFileKind, 1);
+  EXPECT_EQ(g_Speaker, 0) << "kept aside";
+  EXPECT_STREQ(g_PathBuf, "");
+  EXPECT_EQ(g_Busy, 0);
+
+  // A slot chosen: saved, the screen stays.
+  std::strcpy(g_PathBuf, "note");
+  g_Result = 3;
+  CloseSaveScreen();
+  EXPECT_EQ(g_SaveFileKind, 1);
+  EXPECT_EQ(g_SlotSummary[3].month != 0, true);
+  EXPECT_STREQ(g_SlotSummary[3].label, "note");
+  const Bytes slots = ReadFileBytes(dir_ / "SAVE" / "SaveData.SAV");
+  ASSERT_GE(slots.size(), H + 4 * kSaveRecordSize);
+  EXPECT_EQ(slots[H + 3 * kSaveRecordSize + SaveOffset::kVars + 2], g_ScriptVars[1] & 0xFF);
+  EXPECT_EQ(g_Busy, 1) << "until the screen has drawn the slot";
+  g_Busy = 0;
+
+  // Left: the page back with its speaker and click wait, the file closed.
+  g_Result = 99;
+  g_ScriptPc = 0x20;
+  g_ResumeOp = 80;
+  CloseSaveScreen();
+  EXPECT_EQ(g_GameMode, GameMode::kReading);
+  EXPECT_EQ(g_SaveFileKind, 0);
+  EXPECT_EQ(g_Speaker, 6);
+  EXPECT_EQ(g_WaitReason, WaitReason::kClickWait);
+  EXPECT_EQ(g_Busy, 0);
+}
+
 // ---- Thumbnails ----------------------------------------------------------------------------------
 
 TEST_F(SaveFlowTest, GalleryCellsAreLookedUpWithinBounds) {
