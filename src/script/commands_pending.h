@@ -20,14 +20,11 @@ struct PendingCommand {
 };
 
 inline constexpr PendingCommand kPendingCommands[] = {
-  {5, "CmdBacklogReset", "", "rewind and backlog"},
-  {12, "CmdRewindClear", "", "rewind and backlog"},
   {14, "CmdOpenConfigPage1", "", "screen and settings"},
   {19, "CmdSetNoGalleryMark", "w", "screen and settings"},
   {31, "CmdQuitGame", "", "screen and settings"},
   {34, "CmdSetFileAccessSwitch", "w", "screen and settings"},
   {40, "CmdReturnToTitle", "w", "screen and settings"},
-  {62, "CmdRewindStep", "w", "rewind and backlog"},
   {69, "CmdSaveLoadScreen", "", "screen and settings"},
   {70, "CmdSetLoadAllowed", "w", "screen and settings"},
   {72, "CmdSetSavedPair", "ww", "screen and settings"},

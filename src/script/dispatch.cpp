@@ -86,7 +86,10 @@ void ResetCommandTable() {
   for (uint32_t code : {91u, 95u, 99u, 107u, 110u, 113u, 115u, 116u, 117u, 148u, 152u}) {
     g_CommandTable[code - 1] = CmdNothing;
   }
+  g_CommandTable[5 - 1] = CmdBacklogReset;
   g_CommandTable[6 - 1] = CmdBacklogEnable;
+  g_CommandTable[12 - 1] = CmdRewindClear;
+  g_CommandTable[62 - 1] = CmdRewindStep;
   g_CommandTable[7 - 1] = CmdIgnore3;
   g_CommandTable[9 - 1] = CmdIgnore1;
   g_CommandTable[20 - 1] = CmdIgnore1;

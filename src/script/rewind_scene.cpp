@@ -6,6 +6,7 @@
 #include "graphics/gfx_engine.h"
 #include "platform/queue.h"
 #include "save/options.h"
+#include "screens/sel_panel.h"
 #include "script/display_routines.h"
 #include "script/image.h"
 #include "script/interpreter.h"
@@ -158,6 +159,8 @@ void Rewind() {
   if (g_GameMode == GameMode::kSelect) {
     if (g_Gfx != nullptr) g_Gfx->SetActivePanel(nullptr);
     PopCursor();
+    delete g_SelPanel;
+    g_SelPanel = nullptr;
   }
   if (live && g_RewindRing[kRewindNewest].type == RewindType::kChoicePending) {
     g_ResumeOp = 0;

@@ -1,5 +1,7 @@
 // The backlog command: the screen opens on the newest page when the game lets it.
+#include "graphics/gfx_engine.h"
 #include "platform/menu.h"
+#include "screens/sel_panel.h"
 #include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
@@ -8,6 +10,7 @@
 #include "shell/key_input.h"
 #include "shell/menu_commands.h"
 #include "shell/startup_pending.h"
+#include "shell/utilities.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 #include "text/backlog_wnd.h"
@@ -28,6 +31,13 @@ void ShowBacklog() {
   if (Allowed()) {
     if (g_WaitReason == WaitReason::kClickWait) SetWaitTimer(1, 0, 0);
     StopVoice();
+    if (g_SelPanel != nullptr) {
+      // The choice is shown again when the screen closes; the pointer goes back to where it was.
+      PopCursor();
+      if (g_Gfx != nullptr && g_Gfx->IsActivePanel(g_SelPanel) != 0) g_Gfx->SetActivePanel(nullptr);
+      delete g_SelPanel;
+      g_SelPanel = nullptr;
+    }
     if (g_BacklogWnd == nullptr && (g_BacklogWrite != 0 || g_BacklogWrapped != 0)) {
       g_BacklogBusy = 1;
       if (BacklogOpen() > 0) {

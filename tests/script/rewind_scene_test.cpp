@@ -201,3 +201,46 @@ TEST_F(RewindSceneTest, LoadRepairsDepthCodesAndTheReplayPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+class RewindStepTest : public RewindSceneTest {
+ protected:
+  // Runs command 62 with operand n.
+  void Step(uint16_t n) {
+    LoadBytes({static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), 0, 0});
+    g_ScriptPc = 0;
+    g_CommandTable[62 - 1]();
+  }
+};
+
+TEST_F(RewindStepTest, LiveStepsForceTheRedrawAndReplayStepsWalkTheRing) {
+  struct Case { uint16_t n; int32_t redraw; } live[] = {{3, 3}, {13, 3}, {0, 0}};
+  for (const Case& c : live) {
+    g_ForceRedraw = -1;
+    Step(c.n);
+    EXPECT_EQ(g_ForceRedraw, c.redraw) << c.n;
+  }
+  for (int i = 30; i < 40; ++i) Page(i, 100 + i);
+  g_RewindIndex = 33;
+  g_ForceRedraw = -1;
+  Step(0);
+  EXPECT_EQ(g_RewindIndex, 33) << "0 does nothing in a replay";
+  Step(2);
+  EXPECT_EQ(g_RewindIndex, 34);
+  EXPECT_EQ(g_ForceRedraw, -1) << "a replayed step only moves on";
+}
+
+TEST_F(RewindStepTest, AnUnansweredChoiceEndsTheReplayAndDropsWhatWasNotReplayed) {
+  for (int i = 30; i < 40; ++i) Page(i, 100 + i);
+  g_RewindRing[35].type = RewindType::kChoicePending;
+  g_RewindIndex = 34;
+  Step(1);
+  EXPECT_EQ(g_RewindIndex, kRewindLive);
+  EXPECT_EQ(g_ForceRedraw, 1) << "the live step follows";
+  EXPECT_EQ(g_RewindRing[39].script_offset, 134u) << "the last replayed record is the newest";
+  EXPECT_EQ(g_RewindRing[35].script_offset, 130u);
+  EXPECT_EQ(g_RewindRing[4].script_offset, 0u) << "five records dropped";
+}
+
+}  // namespace
