@@ -4,12 +4,14 @@
 #include "graphics/gfx_engine.h"
 #include "screens/extra_menu.h"
 #include "screens/msg_dlg.h"
+#include "screens/pic_menu.h"
 #include "screens/screens.h"
 #include "screens/settings_links.h"
 #include "screens/sel_panel.h"
 #include "text/backlog_wnd.h"
 
 bool MsgDlgOpen() { return g_MsgDlg != nullptr; }
+bool PictureMenuOpen() { return g_PictMenu != nullptr; }
 
 void DeleteOpenScreens() {
   DeleteSettingsScreens();
@@ -20,6 +22,7 @@ void DeleteOpenScreens() {
     g_SelPanel = nullptr;
   }
   DeleteBacklogWnd();
+  DeletePictMenu();
   if (g_MsgDlg != nullptr && !g_MsgDlg->Running()) {
     if (g_Gfx != nullptr && g_Gfx->m_modalPanel == g_MsgDlg) g_Gfx->m_modalPanel = nullptr;
     delete g_MsgDlg;

@@ -6,6 +6,7 @@
 #include "script/cmd_choice.h"
 #include "script/cmd_flow.h"
 #include "script/cmd_frame.h"
+#include "script/cmd_screens.h"
 #include "script/cmd_vars.h"
 #include "script/commands_pending.h"
 #include "script/image.h"
@@ -134,4 +135,5 @@ void ResetCommandTable() {
   RegisterSoundCommands(g_CommandTable);
   RegisterStaffRollCommands(g_CommandTable);
   RegisterChoiceCommands(g_CommandTable);
+  RegisterScreenCommands(g_CommandTable);
 }

@@ -23,6 +23,7 @@
 #include "script/script_state.h"
 #include "screens/msg_dlg.h"
 #include "screens/sel_panel.h"
+#include "screens/pic_menu.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/menu_commands.h"
@@ -70,6 +71,8 @@ void InstallDeviceResetLinks() {
       [] { return static_cast<Panel*>(g_ConfigPage1); }, nullptr, [] { g_ConfigPage1->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kSettings2)] = {
       [] { return static_cast<Panel*>(g_ConfigPage2); }, nullptr, [] { g_ConfigPage2->Recreate(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kPictureMenu)] = {
+      [] { return static_cast<Panel*>(g_PictMenu); }, nullptr, [] { g_PictMenu->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kGallery)] = {
       [] { return static_cast<Panel*>(g_CgMenu); }, nullptr, [] { g_CgMenu->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kSceneReplay)] = {
@@ -98,6 +101,7 @@ void InstallStartupLinks() {
   InstallDropListLinks();  // the combo box's list: its drawing and its clicks in mode 28
   InstallSettingsLinks();  // the settings screens' clicks, moves and closing in modes 22, 23
   InstallExtrasLinks();    // the extras menus' clicks, moves and page changes in modes 4, 5, 7
+  InstallPictMenuLinks();  // the picture menu's clicks, moves and digit keys in mode 8
   InstallTextLayerLinks(); // the frame's screen layer
   InstallBacklogLinks();   // the backlog screen's input in mode 25
   InstallBattlePanelLinks();  // the HP bar and the action panel

@@ -52,7 +52,6 @@ PENDING void SlideOutWakuBar(int) {
 }
 
 PENDING bool TextEntryOpen() { return false; }
-PENDING bool PictureMenuOpen() { return false; }
 PENDING void RecreateWakuBar() { Waiting("RecreateWakuBar"); }
 
 // Until the menu commands land, the window's side of the switch, which start-up relies on: the

@@ -14,7 +14,7 @@
 // | WakuBarClearHover                         |                               |                           |
 // | ShowWakuBarNow, SlideInWakuBar,           | message-window button bar     | the frame rendered        |
 // | SlideOutWakuBar                           |                               |                           |
-// | TextEntryOpen, PictureMenuOpen            | screens                       | false                     |
+// | TextEntryOpen                             | screens                       | false                     |
 // | RecreateWakuBar                           | message-window button bar     | nothing                   |
 // | ToggleFullScreen                          | menu bar and commands         | the window only           |
 // | RemoveMenuBar                             | menu bar and commands         | plat menu call            |
@@ -75,7 +75,6 @@ void BacklogDrawPage(int32_t top, int render);
 
 // ---- Screens and dialogs ------------------------------------------------------------------------
 bool TextEntryOpen();
-bool PictureMenuOpen();
 // The engine's button bar made again (after a device reset of the settings screen).
 void RecreateWakuBar();
 

@@ -15,6 +15,7 @@
 #include "shell/startup.h"
 #include "shell/input_state.h"
 #include "shell/startup_pending.h"
+#include "screens/screens.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 #include "sound/movie_player.h"

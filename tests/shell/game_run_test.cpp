@@ -145,10 +145,10 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, list_hover, true),
       HOOK(g_InputLinks, list_page_index, true),
       HOOK(g_InputLinks, list_change_page, true),
-      HOOK(g_InputLinks, picture_menu_click, false),  // the picture menu
-      HOOK(g_InputLinks, picture_menu_begin_drag, false),
-      HOOK(g_InputLinks, picture_menu_hover, false),
-      HOOK(g_InputLinks, picture_menu_item_enabled, false),
+      HOOK(g_InputLinks, picture_menu_click, true),  // the picture menu
+      HOOK(g_InputLinks, picture_menu_begin_drag, true),
+      HOOK(g_InputLinks, picture_menu_hover, true),
+      HOOK(g_InputLinks, picture_menu_item_enabled, true),
       HOOK(g_InputLinks, choice_click, true),  // the choice panel
       HOOK(g_InputLinks, choice_hover, true),
       HOOK(g_InputLinks, choice_make_active, true),
