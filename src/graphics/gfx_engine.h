@@ -196,6 +196,16 @@ class GfxEngine {
   void DrawNamePlate(const char* name);
   void ClearMessageLayer();
   void OffsetMessageLayer(int32_t dy);
+  // The message layer's button bar (src/text/waku_bar_engine.cpp), each doing nothing to a bar
+  // that does not exist: made again with the active and previous panel links following it; shown
+  // at its place (render: a frame too); slid in or out in n one-pixel steps paced by rendering (the
+  // steps whose time has passed dropped, the last always drawn); hovered. Refresh renders a frame.
+  void RecreateWakuBar();
+  void ShowWakuBar(int render);
+  void SlideInWakuBar(int n);
+  void SlideOutWakuBar(int n);
+  void HoverWakuBar(int32_t x, int32_t y, int32_t z);
+  void Refresh();
 
   // ---- BMP screenshots (bmp_screenshot.cpp) ----
   // The picture name as decoded (its mask BMP after it), or the scene composed from its pictures

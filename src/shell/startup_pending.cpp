@@ -27,54 +27,9 @@ void Waiting(const char* name) {
 }  // namespace
 
 
-PENDING void WakuBarRelayout() { Waiting("WakuBarRelayout"); }
-PENDING WakuBar* WakuBarMake() {
-  Waiting("WakuBarMake");
-  return nullptr;
-}
-PENDING void WakuBarShow(WakuBar*, int) { Waiting("WakuBarShow"); }
-PENDING void WakuBarDelete(WakuBar*) { Waiting("WakuBarDelete"); }
-PENDING Panel* WakuBarPanel(WakuBar*) { return nullptr; }
-PENDING void WakuBarEnableControl(WakuBar*, int, int) { Waiting("WakuBarEnableControl"); }
-PENDING void WakuBarClearHover(WakuBar*) { Waiting("WakuBarClearHover"); }
-// Until the bar's own operations land, the frame shows the window as it stands.
-PENDING void ShowWakuBarNow(int render) {
-  Waiting("ShowWakuBarNow");
-  if (render != 0) GfxRenderFrame();
-}
-PENDING void SlideInWakuBar(int) {
-  Waiting("SlideInWakuBar");
-  GfxRenderFrame();
-}
-PENDING void SlideOutWakuBar(int) {
-  Waiting("SlideOutWakuBar");
-  GfxRenderFrame();
-}
 
 PENDING bool TextEntryOpen() { return false; }
-PENDING void RecreateWakuBar() { Waiting("RecreateWakuBar"); }
 
-// Until the menu commands land, the window's side of the switch, which start-up relies on: the
-// state flipped, the device reset for it, the desktop-sized window or the game's window at its
-// place with the menu bar, and the screen saver as start-up found it.
-PENDING void ToggleFullScreen() {
-  Waiting("ToggleFullScreen (only the window switches)");
-  g_FullScreen = g_FullScreen != 0 ? 0 : 1;
-  GfxResetDevice(2);
-  if (g_FullScreen != 0) {
-    RemoveMenuBar();
-    plat::SetFullScreen(true);
-    if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(false);
-    return;
-  }
-  plat::SetFullScreen(false);
-  plat::SetMenuBar(LoadMainMenu());
-  TrimMainMenu();
-  plat::MoveMainWindow(g_WindowX, g_WindowY);
-  if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(true);
-}
-PENDING void RemoveMenuBar() { plat::RemoveMenuBar(); }
-PENDING void HoverWakuBar(int, int) {}
 PENDING bool FocusEditExists() { return false; }
 PENDING void EditBoxOnChar(uint8_t) { Waiting("EditBoxOnChar"); }
 PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
@@ -83,7 +38,6 @@ PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
 PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING uint8_t g_CgViewerResult = 0;
-PENDING int32_t g_WakuBarOffsetY = 0;
 PENDING int32_t g_ExtraMode = 0;
 PENDING uint8_t g_IgnoreNextRelease = 0;
 PENDING uint32_t g_MenuVarIndex = 0;

@@ -8,24 +8,13 @@
 //
 // | call / state                              | owner                         | stand-in answer           |
 // |-------------------------------------------|-------------------------------|---------------------------|
-// | WakuBarRelayout                           | message-window button bar     | nothing                   |
-// | WakuBarMake, WakuBarShow, WakuBarDelete   | message-window button bar     | null; nothing; nothing    |
-// | WakuBarPanel, WakuBarEnableControl,       | message-window button bar     | null; nothing; nothing    |
-// | WakuBarClearHover                         |                               |                           |
-// | ShowWakuBarNow, SlideInWakuBar,           | message-window button bar     | the frame rendered        |
-// | SlideOutWakuBar                           |                               |                           |
 // | TextEntryOpen                             | screens                       | false                     |
-// | RecreateWakuBar                           | message-window button bar     | nothing                   |
-// | ToggleFullScreen                          | menu bar and commands         | the window only           |
-// | RemoveMenuBar                             | menu bar and commands         | plat menu call            |
-// | HoverWakuBar                              | message-window button bar     | nothing (no bar)          |
 // | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
 //
 // State kept here until its owner defines it (the same names and types):
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
 //   g_ScriptQuitWait (settings commands); g_CgViewerResult (picture-viewer buttons);
-//   g_WakuBarOffsetY (message-window button bar); g_ExtraMode (screen commands: 3 while a scene of
-//   the extras is replayed);
+//   g_ExtraMode (screen commands: 3 while a scene of the extras is replayed);
 //   g_MenuVarIndex (extras: the script variable of the list's page); g_MenuItemIndex
 //   (extras: the current item, which the system-voice command reads); the state a save record keeps whose commands are still pending:
 //   g_SaveTitle (the chapter title the script sets, 128 bytes), g_SavedWord141 (command 141),
@@ -40,6 +29,8 @@
 // 432, 32, 320, 40, 40, 0, 24, 800, 8, 8; 135 96, 64, 210, 90, 160, 112; 136 480, 512, 72, 72;
 // 137 320, 512, 72, 72; 138 600, 544, 120, 40; the rest 0); the script values of commands 34 and
 // 75 (1).
+// The menu commands (shell/menu_commands.h) and the message window's button bar
+// (text/waku_bar.h) are in the tree; their headers come with this one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -49,41 +40,18 @@
 #include "shell/msg_box.h"
 
 #include "shell/menu_commands.h"
+#include "text/waku_bar.h"
 
 // ---- Message window ------------------------------------------------------------------------------
-void WakuBarRelayout();
-class WakuBar;
-// The message layer's "make the bar" step when it opens (the bar is made once a background is
-// set); the bar shown or hidden; the owned bar deleted.
-WakuBar* WakuBarMake();
-void WakuBarShow(WakuBar* bar, int on);
-void WakuBarDelete(WakuBar* bar);
-class Panel;
-// The bar as the panel the engine makes active; its control (9: the voice replay) enabled or
-// disabled; no control hovered.
-Panel* WakuBarPanel(WakuBar* bar);
-void WakuBarEnableControl(WakuBar* bar, int control, int on);
-void WakuBarClearHover(WakuBar* bar);
-// The engine's bar operations: shown at its place (render non-zero: a frame too), slid in and out
-// in n steps.
-void ShowWakuBarNow(int render);
-void SlideInWakuBar(int n);
-void SlideOutWakuBar(int n);
-// The backlog page whose first entry is top, and a frame when render is set (defined by the
-// backlog screen, text/backlog_wnd.h, as are ShowBacklog, BacklogReset and g_BacklogBusy).
 void BacklogDrawPage(int32_t top, int render);
 
 // ---- Screens and dialogs ------------------------------------------------------------------------
 bool TextEntryOpen();
-// The engine's button bar made again (after a device reset of the settings screen).
-void RecreateWakuBar();
 
 // ---- Menu commands and input --------------------------------------------------------------------
 void RewindScene();  // the rewind command (script/rewind_scene.cpp)
 void ShowBacklog();
 void BacklogReset();
-// The bar highlights the button under the pointer.
-void HoverWakuBar(int x, int y);
 bool FocusEditExists();
 void EditBoxOnChar(uint8_t c);
 void EditBoxOnImeResult();
@@ -92,7 +60,6 @@ void EditBoxRefresh();
 
 // ---- State of other subsystems ------------------------------------------------------------------
 extern uint8_t g_ScriptQuitWait;
-extern int32_t g_WakuBarOffsetY;  // the message window's offset while the bar slides
 extern uint8_t g_CgViewerResult;
 extern int32_t g_ExtraMode;
 extern uint8_t g_IgnoreNextRelease;

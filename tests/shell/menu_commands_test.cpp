@@ -410,3 +410,32 @@ TEST_F(MenuCommandsTest, AScreenshotThatCannotBeMadeSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuCommandsTest, TheFullScreenSwitchWaitsForTheScriptsTimerAndRunsMaskedUnderTheClickGuard) {
+  g_FullScreen = 0;
+  SetWaitTimer(0, WaitReason::kRunScript, 100);  // a timed wait of the script
+  ToggleFullScreen();
+  EXPECT_EQ(g_FullScreen, 0) << "Alt+Enter during reason 1 does nothing";
+  SetWaitTimer(1, 0, 0);
+  g_InputBlocked = 1;  // the click handler runs
+  ToggleFullScreen();
+  EXPECT_EQ(g_FullScreen, 0);
+  g_MenuItemMask = -1;  // ... for a settings screen that switches
+  ToggleFullScreen();
+  EXPECT_EQ(g_FullScreen, 1);
+  EXPECT_TRUE(plat::IsFullScreen());
+  EXPECT_FALSE(plat::HasMenuBar());
+  EXPECT_EQ(g_Busy, 0);
+  EXPECT_EQ(g_FullScreenSwitching, 0);
+  ToggleFullScreen();
+  EXPECT_EQ(g_FullScreen, 0);
+  EXPECT_TRUE(plat::HasMenuBar());
+  EXPECT_FALSE(plat::IsMenuItemPresent(kCmdToggleHal));
+  g_GameMode = GameMode::kSaveScreen;
+  ToggleFullScreen();
+  EXPECT_EQ(g_FullScreen, 0) << "list 5 blocks it on the save screen";
+}
+
+}  // namespace
