@@ -32,6 +32,7 @@
 #include "sound/sound_rewind.h"
 #include "text/backlog_wnd.h"
 #include "text/msg_layer.h"
+#include "text/waku_bar.h"
 #include "ui/drop_list.h"
 #include "ui/panel.h"
 
@@ -67,6 +68,8 @@ void ClearSkipKey() { g_SkipKeyHeld = 0; }
 // What a device reset rebuilds of the screens in the tree (the others fill their own entries).
 void InstallDeviceResetLinks() {
   g_DeviceResetLinks.release_panel = [](Panel* panel) { panel->ReleaseControls(); };
+  g_DeviceResetLinks.bar_release_controls = [](WakuBar* bar) { bar->ReleaseControls(); };
+  g_DeviceResetLinks.bar_recreate = [](WakuBar* bar) { bar->Recreate(); };
   g_ScreenResets[static_cast<int>(ResetScreen::kSettings1)] = {
       [] { return static_cast<Panel*>(g_ConfigPage1); }, nullptr, [] { g_ConfigPage1->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kSettings2)] = {

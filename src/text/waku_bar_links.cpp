@@ -1,10 +1,7 @@
-// The message layer's and the script's calls on a bar they hold.
+// The script's and the settings screen's calls on the bar.
 #include "graphics/gfx_engine.h"
 #include "text/waku_bar.h"
 
-WakuBar* WakuBarMake() { return g_Gfx != nullptr ? new WakuBar() : nullptr; }
-void WakuBarDelete(WakuBar* bar) { delete bar; }
-Panel* WakuBarPanel(WakuBar* bar) { return bar; }
 void WakuBarEnableControl(WakuBar* bar, int control, int on) {
   if (bar != nullptr) bar->EnableControl(control, on);
 }

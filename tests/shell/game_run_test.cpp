@@ -17,6 +17,7 @@
 #include "battle/battle_rules.h"
 #include "gamekit/assembler.h"
 #include "gamekit/startup_fixture.h"
+#include "graphics/device_reset.h"
 #include "graphics/frame.h"
 #include "graphics/gfx_engine.h"
 #include "graphics/gfx_engine_pictures.h"
@@ -86,6 +87,8 @@ std::vector<Hook> Hooks() {
       HOOK(g_ShellLinks, sound_tick, true),
       HOOK(g_ShellLinks, startup_stage2, true),
       HOOK(g_ShellLinks, return_to_title, true),
+      HOOK(g_DeviceResetLinks, bar_release_controls, true),  // the button bar
+      HOOK(g_DeviceResetLinks, bar_recreate, true),
       HOOK(g_ShellLinks, render_frame, true),
       HOOK(g_ShellLinks, hide_click_frame, true),
       HOOK(g_ScriptRunLinks, stop_pending_sounds, true),
