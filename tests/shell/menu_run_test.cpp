@@ -15,10 +15,8 @@
 #include "graphics/gfx_engine.h"
 #include "graphics/gfx_engine_pictures.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/msgbox_headless.h"
 #include "platform/headless/window_headless.h"
 #include "platform/menu.h"
-#include "platform/msgbox.h"
 #include "platform/queue.h"
 #include "platform/window.h"
 #include "save/options.h"
@@ -104,7 +102,6 @@ class MenuRunTest : public ::testing::Test {
   void SetUp() override {
     hl::Reset();
     hl::ResetWindow();
-    hl::ResetMessageBoxes();
     plat::ResetMenus();
     ResetShutdownState();
     ResetWindowState();
@@ -120,16 +117,8 @@ class MenuRunTest : public ::testing::Test {
     g_actions.clear();
     plat::SetWindowProc(kProbeWindow, ProbeProc);
   }
-  // The close box at `at`, answered with Yes.
-  static void CloseAt(uint64_t at) {
-    hl::Activate(at - 200, plat::kWaActive, false);
-    plat::Message m;
-    m.window = plat::kMainWindow;
-    m.id = plat::msg::kSysCommand;
-    m.wparam = plat::kScClose;
-    hl::ScheduleMessage(at, m);
-    hl::QueueMessageBoxAnswer(plat::kIdYes);
-  }
+  // The program ends at `at` as a confirmed quit ends it (the question itself is not the point).
+  static void CloseAt(uint64_t at) { At(at, [] { QuitApp(); }); }
   static int Run() { return WinMain(0, 0, "", 1); }
 };
 
