@@ -43,6 +43,8 @@
 #include "text/waku_bar.h"
 
 // ---- Message window ------------------------------------------------------------------------------
+// The backlog page whose first entry is top, and a frame when render is set (defined by the
+// backlog screen, text/backlog_wnd.h, as are ShowBacklog, BacklogReset and g_BacklogBusy).
 void BacklogDrawPage(int32_t top, int render);
 
 // ---- Screens and dialogs ------------------------------------------------------------------------
