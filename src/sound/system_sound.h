@@ -10,7 +10,7 @@
 // once, when it is missing, and kept afterwards. Every file is written atomically. The game never
 // makes the theme the desktop's own: that stays the player's choice (the README says how).
 //
-// Each event has the nearest name of the freedesktop sound naming specification:
+// Each event has the nearest name of the freedesktop sound theme's naming list:
 //   0 SystemStart        desktop-login         9 MenuCommand   menu-click
 //   1 SystemExit         desktop-logout       10 MenuPopup     menu-popup
 //   2 AppGPFault         (none)               11 .Default      bell-window-system
