@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/real_run_reset.h"
 #include "battle/battle_rules.h"
 #include "battle/battle_sel.h"
 #include "battle/hp_bar.h"
@@ -228,21 +229,8 @@ std::vector<uint8_t> BattleScenario() {
 class BattleGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Reset();
-    hl::ResetWindow();
+    ResetForARealRun();
     hl::ResetMessageBoxes();
-    plat::ResetMenus();
-    ResetShutdownState();
-    ResetWindowState();
-    g_SoundSetupDone = 0;
-    g_ShellLinks = ShellLinks{};
-    g_ScriptRunLinks = ScriptRunLinks{};
-    g_RewindLinks = RewindLinks{};
-    g_DisplayRoutineLinks = DisplayRoutineLinks{};
-    g_BattleLinks = BattleLinks{};
-    g_DimLinks = DimLinks{};
-    g_FrameLinks = FrameLinks{};
-    g_InputLinks = InputLinks{};
     g_actions.clear();
     g_seen = Seen();
     plat::SetWindowProc(kProbeWindow, ProbeProc);

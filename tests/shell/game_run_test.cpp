@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/real_run_reset.h"
 #include "battle/battle_rules.h"
 #include "gamekit/assembler.h"
 #include "gamekit/startup_fixture.h"
@@ -226,22 +227,9 @@ class GameRunTest : public ::testing::Test {
   void SetUp() override { ResetGame(); }
   // The platform and the game's state as a new process has them.
   static void ResetGame() {
-    hl::Reset();
-    hl::ResetWindow();
-    hl::ResetMessageBoxes();
-    plat::ResetMenus();
-    ResetShutdownState();
-    ResetWindowState();
-    g_SoundSetupDone = 0;
     // Nothing installed by an earlier run may stand for this run's start-up.
-    g_ShellLinks = ShellLinks{};
-    g_ScriptRunLinks = ScriptRunLinks{};
-    g_RewindLinks = RewindLinks{};
-    g_DisplayRoutineLinks = DisplayRoutineLinks{};
-    g_BattleLinks = BattleLinks{};
-    g_DimLinks = DimLinks{};
-    g_FrameLinks = FrameLinks{};
-    g_InputLinks = InputLinks{};
+    ResetForARealRun();
+    hl::ResetMessageBoxes();
     g_actions.clear();
     g_seen = Seen();
     plat::SetWindowProc(kProbeWindow, ProbeProc);

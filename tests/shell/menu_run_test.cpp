@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/real_run_reset.h"
 #include "gamekit/assembler.h"
 #include "gamekit/startup_fixture.h"
 #include "graphics/frame.h"
@@ -100,20 +101,7 @@ Look TakeLook() {
 class MenuRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Reset();
-    hl::ResetWindow();
-    plat::ResetMenus();
-    ResetShutdownState();
-    ResetWindowState();
-    g_SoundSetupDone = 0;
-    g_ShellLinks = ShellLinks{};
-    g_ScriptRunLinks = ScriptRunLinks{};
-    g_RewindLinks = RewindLinks{};
-    g_DisplayRoutineLinks = DisplayRoutineLinks{};
-    g_BattleLinks = BattleLinks{};
-    g_DimLinks = DimLinks{};
-    g_FrameLinks = FrameLinks{};
-    g_InputLinks = InputLinks{};
+    ResetForARealRun();
     g_actions.clear();
     plat::SetWindowProc(kProbeWindow, ProbeProc);
   }
