@@ -12,9 +12,12 @@
 
 namespace {
 
-// A plane of width x height behind its header; a size that does not fit gives an empty plane.
+// A plane of width x height behind its header; a size that does not fit, or that no texture can
+// hold, gives an empty plane.
 size_t PlaneBytesOf(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return kDdsHeaderSize;
+  int32_t tw = 0;
+  int32_t th = 0;
+  if (!CalcTextureSize(width, height, &tw, &th)) return kDdsHeaderSize;
   return DdsImageSize(width, height);
 }
 

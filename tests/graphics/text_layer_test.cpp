@@ -266,4 +266,19 @@ TEST_F(TextLayerTest, TheScreenLayerIsEightHundredBySixHundredAtAnyGameSize) {
   }
 }
 
+// A size from the scenario that no texture can hold gives an empty layer instead of planes of
+// gigabytes; the largest side a texture holds still gets its planes.
+TEST_F(TextLayerTest, ASizeNoTextureHoldsGivesAnEmptyLayer) {
+  for (const auto& size : {std::pair{0x40000, 0x2000}, std::pair{4096, 16}, std::pair{16, -3}}) {
+    TextLayer layer(size.first, size.second);
+    EXPECT_EQ(layer.Width(), 0) << size.first << "x" << size.second;
+    EXPECT_EQ(layer.Height(), 0);
+    layer.DrawText(kA.c_str(), 0, 0, 0);
+    EXPECT_EQ(layer.TextureA(), nullptr);
+  }
+  TextLayer widest(4095, 4);
+  EXPECT_EQ(widest.Width(), 4095);
+  EXPECT_EQ(widest.qw, 4096);
+}
+
 }  // namespace
