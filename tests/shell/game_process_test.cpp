@@ -1,5 +1,6 @@
 // The game executable with its real window on a private Xvfb: termination signals end the running
-// process in order, with exit code 0, within two seconds, whatever the scenario does; a second
+// process in order, with exit code 0, whatever the scenario does (an end that hangs is cut off by
+// the game itself with code 1, so the code says whether the orderly end was in time); a second
 // signal ends it at once. Skipped when Xvfb is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ class GameProcessTest : public ::testing::Test {
   pid_t pid_ = -1;
 };
 
-TEST_F(GameProcessTest, TheFirstSignalEndsTheGameInOrderWithinTwoSeconds) {
+TEST_F(GameProcessTest, TheFirstSignalEndsTheGameInOrderBeforeItsCutOff) {
   struct Case {
     const char* what;
     bool poll_for_ever;
@@ -153,8 +154,7 @@ TEST_F(GameProcessTest, TheFirstSignalEndsTheGameInOrderWithinTwoSeconds) {
     const int status = WaitEnd(std::chrono::milliseconds(5000), &took);
     ASSERT_NE(status, -1) << "still running 5 s after the signal";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(took.count(), 2000);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "ended after " << took.count() << " ms";
     if (HasFailure()) return;
     std::filesystem::remove_all(dir_);
   }

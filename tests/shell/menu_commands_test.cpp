@@ -93,6 +93,7 @@ class MenuCommandsTest : public ::testing::Test {
     for (RewindSnapshot& r : g_RewindRing) r.script_offset = 100;  // earlier pages exist
   }
   void TearDown() override {
+    DeleteSettingsScreens();  // a screen a test opened must not refuse the next test's
     SetWaitTimer(1, 0, 0);
     g_InputLinks = InputLinks{};
     plat::DestroyMainWindow();
