@@ -21,6 +21,7 @@
 #include "script/message_state.h"
 #include "script/message_window.h"
 #include "script/play_control.h"
+#include "script/rewind_check.h"
 #include "script/script_state.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
@@ -129,6 +130,7 @@ void ApplySaveState(const SaveState& s) {
   ScriptShowCg("BLACK", 0, 0, g_ScreenWidth, g_ScreenHeight, 0, 0);
 
   TakeFields(s);
+  RewindRepairRing();
 
   g_BattleState = 0;
   g_BattleFlag = 0;

@@ -168,12 +168,13 @@ enum class SaveRefusal {
   kGameMode,          // not a mode of the game
   kMessageId,         // not -1 and not below 81,920
   kMessageItems,      // items done above the item count
-  kRewindIndex,       // not -2 and not 0..39
   kBacklogIndex,      // the view's top or write index outside 0..200
   kColorEffectCount,  // above 32
   kDepthCode,         // a named character slot with a depth code outside 1..3
 };
-// The checks against the scenario of script_size bytes.
+// The checks against the scenario of script_size bytes. The rewind ring is not refused for its
+// replay position or depth codes: the load repairs those (RewindRepairRing), and each of its
+// records is checked again before a rewind restores it.
 SaveRefusal CheckSaveState(const SaveState& s, uint32_t script_size);
 
 // The record of the live state with the date and the label (cut to 24 bytes): capture and encode.

@@ -128,8 +128,6 @@ SaveRefusal CheckSaveState(const SaveState& s, uint32_t script_size) {
   if (!KnownGameMode(s.game_mode)) return SaveRefusal::kGameMode;
   if (!MessageIdValid(s.message_id)) return SaveRefusal::kMessageId;
   if (s.msg_items_done > s.msg_item_count) return SaveRefusal::kMessageItems;
-  if (s.rewind_index != -2 && (s.rewind_index < 0 || s.rewind_index >= kRewindRingSize))
-    return SaveRefusal::kRewindIndex;
   if (!BacklogIndexValid(s.backlog_view.top) || !BacklogIndexValid(s.backlog_view.write))
     return SaveRefusal::kBacklogIndex;
   if (s.color_effect_count > static_cast<uint32_t>(kColorEffectSlots)) return SaveRefusal::kColorEffectCount;

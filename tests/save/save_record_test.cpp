@@ -6,6 +6,7 @@
 
 #include "gamekit/save_writer.h"
 #include "save/save_fixture.h"
+#include "script/rewind_check.h"
 
 namespace savetest {
 namespace {
@@ -163,7 +164,6 @@ TEST_F(SaveTest, DamagedRecordsAreRefusedBeforeAnythingChanges) {
       {"unknown game mode", "game_mode", 0, {3}},
       {"message id 100000", "message_id", 0, {0xA0, 0x86, 0x01, 0}},
       {"items done above the count", "items_done", 0, {8, 0, 0, 0}},
-      {"rewind index 40", "rewind_index", 0, {40, 0, 0, 0}},
       {"backlog top 201", "backlog_view", 12, {201, 0, 0, 0}},
       {"effect count 40", "color_effect_count", 0, {40, 0, 0, 0}},
       {"depth code 0 on a named slot", "scene_layers", 380, {0}},
@@ -190,6 +190,53 @@ TEST_F(SaveTest, DamagedRecordsAreRefusedBeforeAnythingChanges) {
   Bytes deep = good;
   std::memset(deep.data() + SaveField("call_stack").offset + 3 * 4, 0xFF, 4);
   EXPECT_TRUE(DataLoad(deep.data(), deep.size()));
+}
+
+TEST_F(SaveTest, ADamagedRewindRingLoadsRepairedAndItsBadRecordsAreNoTarget) {
+  FillLiveState(1);
+  g_ResumeOp = 0;
+  for (RewindSnapshot& r : g_RewindRing) r.slot_pos[0] = 1, r.slot_pos[1] = 2, r.slot_pos[2] = 3;
+  Bytes good(kSaveRecordSize);
+  DataSave(SaveDate{2025, 1, 1, 0, 0}, "", good.data());
+  const size_t ring = gamekit::SaveField("rewind_ring").offset;
+  const auto put = [](Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+
+  // The replay position: -2 and -1..38 stay, anything else loads as live play.
+  const struct {
+    int32_t saved, loaded;
+  } positions[] = {{-2, -2}, {-1, -1}, {0, 0}, {38, 38}, {39, -2}, {40, -2}, {-3, -2}, {1 << 30, -2}};
+  for (const auto& p : positions) {
+    Bytes bad = good;
+    put(bad, gamekit::SaveField("rewind_index").offset, static_cast<uint32_t>(p.saved));
+    ASSERT_TRUE(DataLoad(bad.data(), bad.size())) << p.saved;
+    EXPECT_EQ(g_RewindIndex, p.loaded) << p.saved;
+  }
+
+  // Depth codes outside 1..3 take the defaults 3, 1, 2 slot by slot; good ones stay.
+  Bytes bad = good;
+  put(bad, ring + 5 * kRewindRecordSize + 68, 0);
+  put(bad, ring + 5 * kRewindRecordSize + 72, 2);
+  put(bad, ring + 5 * kRewindRecordSize + 76, 0xFFFFFFFFu);
+  // Record 7 asks for 40 colour effects and an unknown resume code, record 9 has names without
+  // their terminators: all load, 7 is no target, 9's names end inside their fields.
+  put(bad, ring + 7 * kRewindRecordSize + 1688, 40);
+  put(bad, ring + 7 * kRewindRecordSize + 120, 13);
+  std::memset(bad.data() + ring + 9 * kRewindRecordSize + 4, 'B', 64);
+  std::memset(bad.data() + ring + 9 * kRewindRecordSize + 125, 'F', 19);
+  ASSERT_TRUE(DataLoad(bad.data(), bad.size()));
+  EXPECT_EQ(g_RewindRing[5].slot_pos[0], 3);
+  EXPECT_EQ(g_RewindRing[5].slot_pos[1], 2);
+  EXPECT_EQ(g_RewindRing[5].slot_pos[2], 2);
+  EXPECT_EQ(g_RewindRing[6].slot_pos[2], 3);
+  EXPECT_FALSE(RewindRecordValid(g_RewindRing[7]));
+  EXPECT_EQ(RewindEffectCount(g_RewindRing[7]), kRewindEffectSlots);
+  EXPECT_TRUE(RewindRecordValid(g_RewindRing[8]));
+  EXPECT_EQ(std::string(g_RewindRing[9].bg_name), std::string(15, 'B'));
+  EXPECT_EQ(std::string(g_RewindRing[9].slot_name[2]), std::string(15, 'B'));
+  EXPECT_EQ(std::string(g_RewindRing[9].full_pic_name), std::string(18, 'F'));
+  EXPECT_EQ(g_RewindRing[9].script_offset, 2009u);
 }
 
 TEST_F(SaveTest, TextsWithoutATerminatorComeBackCutOnACharacterBoundary) {
