@@ -33,13 +33,19 @@ constexpr uint32_t kEndless = 0xFF;
 
 void Grey() { EnableRewindItem(0); }
 
+// A message entered again after its last item (the click after a closing page end) shows no
+// page: going back to it would only end the message and read on to where the player was.
+bool ShowsNoPage(const RewindSnapshot& rec) {
+  return rec.resume_code == kResumeMessage && rec.items_done >= rec.item_count;
+}
+
 // The newest message record below pos that can be restored; -1 for none. In the extras' scene
 // replay with EXHSINVMSG on, only pages with a voice count.
 int32_t FindTarget(int32_t pos) {
   const bool voicedOnly = g_ExtraMode == 3 && g_OptExHsInvMsg != 0;
   for (int32_t i = pos - 1; i >= 0; --i) {
     const RewindSnapshot& rec = g_RewindRing[i];
-    if (rec.type != RewindType::kMessage || !RewindRecordValid(rec)) continue;
+    if (rec.type != RewindType::kMessage || !RewindRecordValid(rec) || ShowsNoPage(rec)) continue;
     if (voicedOnly && (rec.effect_count & kRewindVoiceFlag) == 0) continue;
     return i;
   }
