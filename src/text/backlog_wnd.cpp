@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/menu.h"
 #include "save/options.h"
+#include "save/save_flow.h"
 #include "script/image.h"
 #include "script/cmd_choice.h"
 #include "script/interpreter.h"
@@ -14,6 +15,7 @@
 #include "script/message_command.h"
 #include "script/message_window.h"
 #include "script/play_control.h"
+#include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/input_state.h"
@@ -24,6 +26,8 @@
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 #include "text/msg_layer.h"
+#include "text/waku_bar.h"
+#include "ui/label_tables.h"
 
 BacklogWnd* g_BacklogWnd = nullptr;
 uint8_t g_BacklogBusy = 0;
@@ -35,6 +39,8 @@ constexpr uint32_t kNameColour = 0x00FFFF, kVoicedColour = 0x0000FF, kPlainColou
 constexpr uint32_t kShadow = 0x010101;
 constexpr const char* kVoiceMark = "\x81\xf4";   // the note sign
 constexpr const char* kChoiceLabel = "\x91\x49\x91\xf0\x8e\x88";  // "choice" in the game's text
+// The select commands whose wait rebuilds the scene under the screen.
+constexpr uint32_t kResumeSelectAlt = 112, kResumeSelectSimple = 204;
 
 const ControlRect kRects[kBacklogControls] = {
     {761, 4, 36, 38},  {761, 555, 24, 20}, {761, 575, 24, 20}, {766, 49, 32, 500},
@@ -53,6 +59,8 @@ const uint32_t kTypes[kBacklogControls] = {kPushButton, kPushButton, kPushButton
 
 uint8_t g_drawing = 0;
 uint32_t g_choiceLabelColour = kPlainColour;
+// The message window's lines while the screen is up (nothing redraws them over the backlog).
+char g_keptLines[kMsgLineCount][kMsgLineSize];
 
 uint32_t Weight() { return g_ChoiceLayout[7]; }
 
@@ -143,21 +151,34 @@ void DeleteBacklogWnd() {
 int32_t BacklogOpen() {
   if (g_WaitReason == WaitReason::kClickWait) SetWaitTimer(1, 0, 0);
   if (g_BacklogWnd != nullptr || g_BacklogOn == 0) return -1;
-  g_choiceLabelColour = kPlainColour;
+  if (g_BacklogWrite < 0 || g_BacklogWrite > 199) g_BacklogWrite = 0;
+  if (g_BacklogWrite == 0 && g_BacklogWrapped == 0) return -1;  // nothing recorded: nothing changes
+  g_choiceLabelColour = static_cast<uint32_t>(g_ReadTextColor);
+  if (g_ResumeOp == kResumeSelectAlt || g_ResumeOp == kResumeSelectSimple) RebuildScene(0);
+  if (g_Gfx != nullptr) {
+    g_Gfx->m_msgLayer.m_shown = 0;
+    g_Gfx->m_msgLayer.m_plateDrawn = 0;
+    if (g_OptWakuBtnLock != 0 && g_Gfx->IsActivePanel(WakuBarPanel(MessageWindowBar())) != 0) {
+      g_Gfx->SetActivePanel(nullptr);
+    }
+  }
+  std::memcpy(g_keptLines, g_MsgLines, sizeof(g_keptLines));
+  ClearMsgLines();
+  std::memset(g_ChoiceTexts, 0, sizeof(g_ChoiceTexts));
+  std::memset(g_BacklogPage, 0, sizeof(g_BacklogPage));
   BacklogView& view = g_BacklogView;
   view.return_offset = static_cast<int32_t>(g_ScriptPc);
   view.resume_code = static_cast<int32_t>(g_ResumeOp);
   view.return_mode = g_GameMode;
+  view.pending_plate = g_PendingNamePlate;
+  g_PendingNamePlate = 0;  // no frame draws the plate again while the screen is up
   view.hover_entry[0] = view.hover_entry[1] = view.hover_code[0] = view.hover_code[1] = 0;
   view.drag = 0;
   view.per_page = 0;
   view.wheel_step = BacklogWheelStep();
-  if (g_BacklogWrite < 0 || g_BacklogWrite > 199) g_BacklogWrite = 0;
-  if (g_BacklogWrite == 0 && g_BacklogWrapped == 0) return -1;
   view.per_page = kBacklogPerPage;
   g_MenuItemMask = 0;
   g_GameMode = GameMode::kBacklog;
-  if (g_Gfx != nullptr) g_Gfx->m_msgLayer.m_shown = 0;
   BacklogStopVoice();
   view.thumb_length = BacklogThumbSize();
   UpdateMenuItems();
@@ -172,10 +193,13 @@ void BacklogClose() {
   std::memset(g_BacklogPage, 0, sizeof(g_BacklogPage));
   g_ScriptPc = view.return_offset >= 0 && static_cast<uint32_t>(view.return_offset) < g_ScriptSize
                    ? static_cast<uint32_t>(view.return_offset) : g_ScriptPc;
+  g_PendingNamePlate = view.pending_plate;
   g_GameMode = static_cast<uint8_t>(view.return_mode);
   g_ResumeOp = SanitizeResumeCode(static_cast<uint32_t>(view.resume_code));
   DeleteBacklogWnd();
   view.drag = 0;
+  std::memcpy(g_MsgLines, g_keptLines, sizeof(g_keptLines));
+  if (MessageWindowBar() != nullptr) WakuBarRelayout();
   if (view.return_mode == GameMode::kSelect) {
     // The choice is shown again: the script goes on at the choice command.
     if (g_ResumeOffset != 0 && g_ResumeOffset < g_ScriptSize) g_ScriptPc = g_ResumeOffset;
@@ -186,7 +210,12 @@ void BacklogClose() {
     g_SavedReadMode = 99;
     SetWaitTimer(0, WaitReason::kRunScript, 100);
   } else {
-    if (g_Gfx != nullptr) g_Gfx->m_msgLayer.m_shown = 1;
+    if (g_Gfx != nullptr) {
+      g_Gfx->m_msgLayer.m_shown = 1;  // the frame below draws the pending plate again
+      if (g_OptWakuBtnLock != 0 && MessageWindowBar() != nullptr) {
+        g_Gfx->SetActivePanel(WakuBarPanel(MessageWindowBar()));
+      }
+    }
     RedrawScreen();
     SetWaitTimer(0, WaitReason::kClickWait, 100);
   }

@@ -21,6 +21,10 @@
 #include "shell/mouse_input.h"
 #include "text/backlog_wnd.h"
 #include "text/text_fixture.h"
+#include "graphics/frame.h"
+#include "script/message_window.h"
+#include "script/scene_layers.h"
+#include "ui/label_tables.h"
 #include "ui/text_button.h"
 
 namespace {
@@ -197,6 +201,7 @@ class BacklogScreenTest : public BacklogTextTest {
   }
   void TearDown() override {
     DeleteBacklogWnd();
+    g_FrameLinks.show_speaker_name = nullptr;
     g_InputLinks = InputLinks{};
     g_GameMode = GameMode::kReading;
     for (auto& n : g_NameStr) n = nullptr;
@@ -224,6 +229,14 @@ class BacklogScreenTest : public BacklogTextTest {
       for (int32_t x = x0; x < x1; ++x)
         if (layer.PixelA(x, y)[3] != 0) return true;
     return false;
+  }
+  // The colour (0xRRGGBB) of the first opaque pixel of ink in the rectangle, 0 for none.
+  static uint32_t InkColour(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    TextLayer& layer = *g_BacklogWnd->m_textLayer;
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        if (const uint8_t* p = layer.PixelA(x, y); p[3] == 255) return uint32_t{p[2]} << 16 | p[1] << 8 | p[0];
+    return 0;
   }
   static TextButton* Mark(int row) {
     return static_cast<TextButton*>(g_BacklogWnd->Slot(4 + row)->control);
@@ -295,6 +308,7 @@ TEST_F(BacklogScreenTest, SevenOptionsTakeTwoColumns) {
   Install();
   g_BacklogRing[1] = {choice, 0, {}, 0, kBacklogNoVoice, 7, 0, 0, 0, 6, 0};  // answered: six
   g_BacklogWrite = 2;
+  g_ReadTextColor = 0x00A0C0E0;
   ShowBacklog();
   ASSERT_NE(g_BacklogWnd, nullptr);
   const int32_t y = 66 + 6 + 22 / 3;  // the second row
@@ -304,6 +318,33 @@ TEST_F(BacklogScreenTest, SevenOptionsTakeTwoColumns) {
   EXPECT_TRUE(Ink(144, y + 56, 220, y + 70)) << "five ends the first column";
   EXPECT_FALSE(Ink(144, y + 70, 220, y + 84));
   EXPECT_TRUE(Ink(24, y, 140, y + 20)) << "the choice label";
+  EXPECT_EQ(InkColour(24, y, 140, y + 20), 0xE0C0A0u) << "in the first colour of RCOLOR (red in bits 0-7)";
+}
+
+TEST_F(BacklogScreenTest, TheMessageLinesAndTheNamePlateWaitAsideWhileTheScreenIsUp) {
+  Record(3);
+  const char* lines[kMsgLineCount] = {"first", "second", "", "fourth"};
+  for (int i = 0; i < kMsgLineCount; ++i) std::strcpy(g_MsgLines[i], lines[i]);
+  std::strcpy(g_ChoiceTexts[0], "left over");
+  g_PendingNamePlate = 2;
+  g_Gfx->m_msgLayer.m_plateDrawn = 1;
+  g_FrameLinks.show_speaker_name = &ShowSpeakerName;  // as start-up installs it
+  ShowBacklog();
+  ASSERT_NE(g_BacklogWnd, nullptr);
+  for (int i = 0; i < kMsgLineCount; ++i) EXPECT_EQ(g_MsgLines[i][0], '\0') << i;
+  EXPECT_EQ(g_ChoiceTexts[0][0], '\0');
+  EXPECT_EQ(g_BacklogView.pending_plate, 2);
+  GfxRenderFrame();
+  EXPECT_EQ(g_Gfx->m_msgLayer.m_plateDrawn, 0) << "no frame brings the plate back over the screen";
+  EXPECT_EQ(g_Gfx->m_msgLayer.m_shown, 0);
+
+  BacklogOnLButtonUp(770, 10);  // the close button
+  ASSERT_EQ(g_BacklogWnd, nullptr);
+  for (int i = 0; i < kMsgLineCount; ++i) EXPECT_STREQ(g_MsgLines[i], lines[i]) << i;
+  EXPECT_EQ(g_PendingNamePlate, 2);
+  EXPECT_EQ(g_Gfx->m_msgLayer.m_plateDrawn, 1) << "the plate drawn again";
+  EXPECT_EQ(g_Gfx->m_msgLayer.m_shown, 1);
+  EXPECT_EQ(g_WaitReason, WaitReason::kClickWait);
 }
 
 TEST_F(BacklogScreenTest, LeavingWhileAChoiceWaitedShowsTheChoiceAgain) {
