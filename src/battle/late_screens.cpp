@@ -1,8 +1,10 @@
-// The screens that shutdown deletes after the others: the battle selection and the HP bar (the
-// picture-viewer buttons join them with their screen).
+// The screens that shutdown deletes after the others: the battle selection, the HP bar and the
+// picture-viewer buttons.
 #include "battle/battle_panels.h"
+#include "screens/cg_next_wnd.h"
 
 void DeleteLateScreens() {
   CloseBattleSelect();
   DeleteHpBar();
+  DeleteCgNextWnd();
 }

@@ -6,6 +6,7 @@
 
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
+#include "screens/cg_next_wnd.h"
 #include "screens/sel_panel.h"
 #include "script/cmd_choice.h"
 #include "script/image.h"

@@ -1,6 +1,7 @@
 // The picture (title) menu's commands.
 #include "script/cmd_screens.h"
 
+#include "screens/cg_next_wnd.h"
 #include "screens/pic_menu.h"
 #include "script/interpreter.h"
 #include "script/play_control.h"
@@ -22,7 +23,7 @@ CmdResult CmdPictMenuSetup() {
 }
 
 CmdResult CmdRunPictureMenu() {
-  g_CgViewerResult = 0xFF;
+  g_CgViewerResult = kViewerNone;
   SyncSoundAfterSkip();
   g_NoReadSkip = 0;
   if (g_ResumeOp != kResumePictureMenu) {
@@ -49,4 +50,5 @@ CmdResult CmdRunPictureMenu() {
 void RegisterScreenCommands(CommandHandler* table) {
   table[133 - 1] = CmdPictMenuSetup;
   table[109 - 1] = CmdRunPictureMenu;
+  table[105 - 1] = CmdRunCgViewerNext;
 }

@@ -36,7 +36,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
   {102, "CmdRunMusicRoom", "v", "screen and settings"},
   {103, "CmdRunCgGallery", "vv", "screen and settings"},
   {104, "CmdGalleryNext", "v", "screen and settings"},
-  {105, "CmdRunCgViewerNext", "v", "screen and settings"},
   {108, "CmdRunSceneGallery", "vv", "screen and settings"},
   {118, "CmdSetGalleryCounts", "wwwww", "screen and settings"},
   {121, "CmdSetWakuButton1", "wwwwww", "screen and settings"},

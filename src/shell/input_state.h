@@ -49,6 +49,7 @@ constexpr int kSettings2Cancelled = 22;
 constexpr int kLoadCancelledByScript = 23;
 constexpr int kLoadCancelled = 24;
 constexpr int kBattleClick = 25;
+constexpr int kViewerButtons = 26;
 constexpr int kBattleKey = 27;
 }  // namespace ResumeTag
 

@@ -4,6 +4,7 @@
 
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
+#include "screens/cg_next_wnd.h"
 #include "screens/config_page1.h"
 #include "screens/settings_links.h"
 #include "script/backlog_ring.h"

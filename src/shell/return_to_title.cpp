@@ -42,7 +42,13 @@ constexpr int32_t kBattleIdle = 16;
 
 // Coming back from a scene the extras replayed (or a picture of the gallery): back to its list,
 // at the page the list showed.
+// A return the gallery's pictures aim at the gallery themselves (the viewer's back button) keeps
+// the list's page too.
 void TakeExtrasTarget() {
+  if (g_ReturnTarget == 2 && g_ExtraMode == kGalleryMode && g_GameMode != GameMode::kGallery) {
+    g_ReplayScene = ScriptGetVar(g_MenuVarIndex);
+    return;
+  }
   if (g_ReturnTarget != 1) return;
   if (g_ExtraMode == kSceneReplayMode && g_GameMode != GameMode::kSceneReplay) {
     g_ReturnTarget = 3;

@@ -16,6 +16,7 @@
 #include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
+#include "screens/cg_next_wnd.h"
 #include "screens/config_page1.h"
 #include "screens/config_page2.h"
 #include "screens/extra_menu.h"
@@ -82,6 +83,8 @@ void InstallDeviceResetLinks() {
       [] { return static_cast<Panel*>(g_SceneMenu); }, nullptr, [] { g_SceneMenu->Layout(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kMusicRoom)] = {
       [] { return static_cast<Panel*>(g_BgmMenu); }, nullptr, [] { g_BgmMenu->Layout(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kViewerButtons)] = {
+      [] { return static_cast<Panel*>(g_CgNextWnd); }, nullptr, [] { g_CgNextWnd->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kMessageBox)] = {
       [] { return static_cast<Panel*>(g_MsgDlg); }, nullptr, [] { g_MsgDlg->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kDropList)] = {
@@ -105,6 +108,7 @@ void InstallStartupLinks() {
   InstallSettingsLinks();  // the settings screens' clicks, moves and closing in modes 22, 23
   InstallExtrasLinks();    // the extras menus' clicks, moves and page changes in modes 4, 5, 7
   InstallPictMenuLinks();  // the picture menu's clicks, moves and digit keys in mode 8
+  InstallCgNextWndLinks(); // the picture-viewer buttons' clicks and moves in mode 27
   InstallTextLayerLinks(); // the frame's screen layer
   InstallBacklogLinks();   // the backlog screen's input in mode 25
   InstallBattlePanelLinks();  // the HP bar and the action panel

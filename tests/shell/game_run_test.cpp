@@ -184,8 +184,8 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, backlog_exit, true),
       HOOK(g_InputLinks, message_dialog_click, true),  // the message dialog
       HOOK(g_InputLinks, modal_panel_hover, true),
-      HOOK(g_InputLinks, viewer_click, false),  // the picture-viewer buttons
-      HOOK(g_InputLinks, viewer_hover, false),
+      HOOK(g_InputLinks, viewer_click, true),  // the picture-viewer buttons
+      HOOK(g_InputLinks, viewer_hover, true),
       HOOK(g_InputLinks, drop_list_click, true),  // the drop-down list
       HOOK(g_InputLinks, drop_list_hover, true),
       HOOK(g_InputLinks, drop_list_close, true),
