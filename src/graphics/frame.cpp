@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "graphics/gfx_engine.h"
+#include "platform/window.h"
 #include "save/options.h"
 #include "shell/game_state.h"
 
@@ -73,12 +74,16 @@ int GfxEngine::BeginFrame() {
 void GfxEngine::EndFrame() {
   if (s_frameDepth == 0) return;
   if (--s_frameDepth > 0) return;
-  // Full screen: the game-size back buffer is fitted into the screen by the present, black
-  // around it (scaled uniformly when stretching).
+  // The game-size back buffer is fitted by the present, black around it: in full screen into the
+  // screen (scaled uniformly when stretching), in a window into the windowed game area (scaled
+  // uniformly when that is not the game size).
   if (g_FullScreen != 0) {
     g_Device->SetFit(g_StretchDraw != 0 ? plat::GpuFit::Letterbox : plat::GpuFit::Native);
   } else {
-    g_Device->SetFit(plat::GpuFit::Native);
+    int w = 0, h = 0;
+    plat::GetWindowGameArea(&w, &h);
+    const bool scaled = w > 0 && h > 0 && (w != m_width || h != m_height);
+    g_Device->SetFit(scaled ? plat::GpuFit::Letterbox : plat::GpuFit::Native);
   }
   g_Device->EndScene();
   g_Device->Present();

@@ -1,7 +1,7 @@
 // The menu bar drawn as a strip above the game area in a window, and its open menu drawn over
 // the game area; mouse and keyboard on them. The sdl backend's present shows both, its event
 // translation hands mouse and keys here first. Window coordinates: the strip spans y 0 to
-// StripHeight() - 1, the game area starts below it (windowed mode is never scaled).
+// StripHeight() - 1, the game area starts below it (scaled to the windowed game area).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -32,9 +32,15 @@ struct Model {
   int y = 0;
   int client_w = 0;
   int client_h = 0;
+  // The windowed game area: as asked for, and as the window shows it (the largest fit).
+  int want_w = 0;
+  int want_h = 0;
+  int area_w = 0;
+  int area_h = 0;
   PresentRect present;
   // Headless facts.
   DisplayMode desktop{1024, 768, 32, 60};
+  sdl::UsableArea usable;  // w 0: the whole desktop
   std::vector<DisplayMode> modes;
   bool warp_refused = false;
   std::vector<GamePoint> warps;
@@ -53,13 +59,62 @@ void OnDestroyed(WindowHandle window) {
 int StripOf(const Model& m) { return m.full_screen ? 0 : MenuBarHeight(); }
 
 void DefaultPresent(Model& m) {
-  if (m.full_screen)
-    m.present = FitGameArea(m.game_w, m.game_h, m.client_w, m.client_h);
-  else
-    m.present = PresentRect{0, StripOf(m), m.game_w, m.game_h};
+  const int strip = StripOf(m);
+  m.present = FitGameArea(m.game_w, m.game_h, m.client_w, m.client_h - strip);
+  m.present.y += strip;
+}
+
+sdl::UsableArea UsableOf(const Model& m) {
+  if (Sdl()) return sdl::Usable();
+  if (m.usable.w > 0 && m.usable.h > 0) return m.usable;
+  sdl::UsableArea u;
+  u.w = m.desktop.width;
+  u.h = m.desktop.height;
+  return u;
+}
+
+// The window takes the windowed game area as asked for, or the largest of its shape the usable
+// area holds below the strip; keep_inside also moves the window into that area.
+void ApplyArea(Model& m, bool keep_inside) {
+  if (m.full_screen) return;
+  const int strip = StripOf(m);
+  const sdl::UsableArea u = UsableOf(m);
+  const int room_w = u.w - u.left - u.right, room_h = u.h - u.top - u.bottom - strip;
+  int w = m.want_w, h = m.want_h;
+  if (room_w > 0 && room_h > 0) FitAreaWithin(m.want_w, m.want_h, room_w, room_h, &w, &h);
+  m.area_w = w;
+  m.area_h = h;
+  if (keep_inside && u.w > 0 && u.h > 0) {
+    const int min_x = u.x + u.left, min_y = u.y + u.top;
+    const int max_x = std::max(min_x, u.x + u.w - u.right - w);
+    const int max_y = std::max(min_y, u.y + u.h - u.bottom - (h + strip));
+    const int x = std::clamp(m.x, min_x, max_x), y = std::clamp(m.y, min_y, max_y);
+    if ((x != m.x || y != m.y) && (!Sdl() || sdl::Move(x, y))) {
+      m.x = x;
+      m.y = y;
+    }
+  }
+  if (m.client_w == w && m.client_h == h + strip) return;
+  if (Sdl()) sdl::ResizeClient(w, h + strip);
+  m.client_w = w;
+  m.client_h = h + strip;
+  DefaultPresent(m);
 }
 
 }  // namespace
+
+void FitAreaWithin(int w, int h, int max_w, int max_h, int* out_w, int* out_h) {
+  *out_w = w;
+  *out_h = h;
+  if (w <= 0 || h <= 0 || max_w <= 0 || max_h <= 0 || (w <= max_w && h <= max_h)) return;
+  if (static_cast<int64_t>(w) * max_h <= static_cast<int64_t>(h) * max_w) {
+    *out_h = max_h;
+    *out_w = static_cast<int>(std::max<int64_t>(1, static_cast<int64_t>(w) * max_h / h));
+  } else {
+    *out_w = max_w;
+    *out_h = static_cast<int>(std::max<int64_t>(1, static_cast<int64_t>(h) * max_w / w));
+  }
+}
 
 PresentRect FitGameArea(int game_w, int game_h, int drawable_w, int drawable_h) {
   if (game_w <= 0 || game_h <= 0 || drawable_w <= 0 || drawable_h <= 0) return {0, 0, game_w, game_h};
@@ -98,6 +153,8 @@ bool CreateMainWindow(const char* title_cp932, int game_width, int game_height, 
   m.y = y;
   m.client_w = game_width;
   m.client_h = client_h;
+  m.want_w = m.area_w = game_width;
+  m.want_h = m.area_h = game_height;
   DefaultPresent(m);
   return true;
 }
@@ -214,7 +271,7 @@ void SetFullScreen(bool on) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   Model& m = g_model;
   if (!m.exists || m.full_screen == on) return;
-  int w = m.game_w, h = m.game_h + (on ? 0 : MenuBarHeight());
+  int w = m.area_w, h = m.area_h + (on ? 0 : MenuBarHeight());
   if (Sdl()) {
     sdl::SetFullScreen(on, &w, &h);
   } else if (on) {
@@ -224,7 +281,24 @@ void SetFullScreen(bool on) {
   m.full_screen = on;
   m.client_w = w;
   m.client_h = h;
+  ApplyArea(m, false);  // back in the window: the size kept meanwhile
   DefaultPresent(m);
+}
+
+void SetWindowGameArea(int w, int h) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Model& m = g_model;
+  if (!m.exists || w <= 0 || h <= 0) return;
+  m.want_w = w;
+  m.want_h = h;
+  ApplyArea(m, true);
+}
+
+void GetWindowGameArea(int* w, int* h) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  const Model& m = g_model;
+  if (w) *w = m.full_screen ? m.want_w : m.area_w;
+  if (h) *h = m.full_screen ? m.want_h : m.area_h;
 }
 
 int MenuStripReserve() {
@@ -236,12 +310,7 @@ void UpdateMenuStrip() {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   Model& m = g_model;
   if (!m.exists || m.full_screen) return;
-  int h = m.game_h + StripOf(m);
-  if (h == m.client_h) return;
-  if (Sdl()) sdl::ResizeClient(m.game_w, h);
-  m.client_w = m.game_w;
-  m.client_h = h;
-  DefaultPresent(m);
+  ApplyArea(m, false);
 }
 
 bool IsFullScreen() {
@@ -405,6 +474,15 @@ void SetDesktopMode(const DisplayMode& mode) {
 void SetDisplayModes(const std::vector<DisplayMode>& modes) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   g_model.modes = modes;
+}
+
+void SetUsableArea(int x, int y, int w, int h) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  g_model.usable = sdl::UsableArea{};
+  g_model.usable.x = x;
+  g_model.usable.y = y;
+  g_model.usable.w = w;
+  g_model.usable.h = h;
 }
 
 void SetWarpRefused(bool refused) {

@@ -7,9 +7,12 @@
 //  - Window positions (CreateMainWindow, MoveMainWindow, GetMainWindowPosition, kMove) are the
 //    desktop position of the client area's top-left corner.
 //  - Mouse messages and cursor functions use game coordinates. The present transform is the
-//    rectangle, in window pixels, that the game area is drawn into; windowed it is the client
-//    area itself, in full screen the gpu's present sets it (stretch or letterbox). Until then the
-//    window keeps a centred, aspect-keeping fit of the game area.
+//    rectangle, in window pixels, that the game area is drawn into: the gpu's present sets it
+//    (windowed: the windowed game area below the strip, full screen: stretch or letterbox). Until
+//    then the window keeps a centred, aspect-keeping fit of the game area into its drawable.
+//
+// Windowed game area: in a window the game area is shown at a size of its own (SetWindowGameArea;
+// the game size until set), scaled uniformly into it with black bars where the aspects differ.
 //
 // Full screen never changes the real display mode: it is the desktop-sized borderless window
 // (SDL_WINDOW_FULLSCREEN_DESKTOP) with the game area scaled at present. The display-mode list
@@ -80,6 +83,17 @@ void GetClientSize(int* w, int* h);
 
 void SetFullScreen(bool on);
 bool IsFullScreen();
+
+// The size the game area is shown at in a window: the client area becomes w x h below the strip.
+// A size the desktop's usable area cannot hold (with the strip and the window's frame) becomes
+// the largest of the same shape that fits, and the window is moved where needed to lie inside
+// it. In full screen the size is only kept, for the return to the window. Ignored without a
+// window or for sizes not above 0.
+void SetWindowGameArea(int w, int h);
+// The windowed game-area size in effect (kept while in full screen).
+void GetWindowGameArea(int* w, int* h);
+// The largest area of w x h's shape within max_w x max_h (w x h itself when it fits).
+void FitAreaWithin(int w, int h, int max_w, int max_h, int* out_w, int* out_h);
 
 std::vector<DisplayMode> GetDisplayModes();
 DisplayMode GetDesktopMode();

@@ -5,7 +5,8 @@
 //
 // The page edits a copy of the settings; Apply compares the copy with the live settings and
 // writes back, through SetOption, only what changed. On Linux the real display mode never
-// changes: the chosen size is where full screen is shown from (FULLSZ) and nothing more.
+// changes: the chosen size (FULLSZ) is the size the game area is shown at in a window, taken at
+// once in a window and on the return from full screen.
 //
 // Click results: 0 stay, 1 close, -1 settings screen 2, -2 save screen, -3 title, -4 load screen,
 // -5 load screen on the quick-save page.

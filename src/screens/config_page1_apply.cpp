@@ -2,6 +2,7 @@
 // option line written, in a fixed order.
 #include "graphics/gfx_engine.h"
 #include "platform/menu.h"
+#include "platform/window.h"
 #include "save/options.h"
 #include "screens/config_page1.h"
 #include "script/message_state.h"
@@ -56,6 +57,8 @@ void ConfigPage1::Apply() {
     if (g_FullScreen != 0 && (m_chosenW != g_DisplayWidth || m_chosenH != g_DisplayHeight)) reset = true;
     g_DisplayWidth = m_chosenW;
     g_DisplayHeight = m_chosenH;
+    // In a window the game area takes the size at once; full screen keeps it for the return.
+    if (g_FullScreen == 0) plat::SetWindowGameArea(m_chosenW, m_chosenH);
   }
   if (static_cast<int32_t>(m_keepAspect) != g_FullScreenKeepAspect) {
     g_FullScreenKeepAspect = static_cast<int32_t>(m_keepAspect);

@@ -1,6 +1,7 @@
 // The switch between the game's window and desktop full screen (the real display mode is never
 // changed): the device is reset for the new state, the menu bar goes or comes back trimmed, the
-// window returns to its place, the screen saver is as start-up found it, FULLSCREEN is written.
+// window returns to its place with the game area at the chosen size (FULLSZ), the screen saver is
+// as start-up found it, FULLSCREEN is written.
 #include "graphics/gfx_engine.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -40,6 +41,8 @@ void ToWindow() {
   TrimMainMenu();
   if (g_OptWakuBtnLock != 0 && MessageWindowOpen()) WakuBarRelayout();
   plat::MoveMainWindow(g_WindowX, g_WindowY);
+  // The game area at the chosen size (the window kept inside the desktop).
+  plat::SetWindowGameArea(g_DisplayWidth, g_DisplayHeight);
   if (g_ScreenSaverWasOn != 0) plat::SetScreenSaverEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -134,6 +135,34 @@ TEST_F(SdlWindowTest, WindowHasTheGameSizeAndTitle) {
   EXPECT_EQ(r.w, 1024);
   EXPECT_EQ(r.h, 768);
   SetFullScreen(false);
+}
+
+TEST_F(SdlWindowTest, TheWindowedGameAreaResizesTheWindowWithinTheScreenAndSurvivesFullScreen) {
+  auto sdl_size = [] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl::MainSdlWindow(), &w, &h);
+    return std::pair<int, int>(w, h);
+  };
+  SetWindowGameArea(960, 720);
+  Drain(300);
+  EXPECT_EQ(sdl_size(), (std::pair<int, int>(960, 720)));
+  SetWindowGameArea(1600, 1200);  // beyond the 1024 x 768 screen: the largest 4:3 that fits
+  Drain(300);
+  EXPECT_EQ(sdl_size(), (std::pair<int, int>(1024, 768)));
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(sdl::MainSdlWindow(), &x, &y);
+  EXPECT_EQ(x, 0) << "moved onto the screen";
+  EXPECT_EQ(y, 0);
+  SetWindowGameArea(900, 675);
+  SetFullScreen(true);
+  Drain(300);
+  SetFullScreen(false);
+  Drain(300);
+  EXPECT_EQ(sdl_size(), (std::pair<int, int>(900, 675)));
+  int w = 0, h = 0;
+  GetClientSize(&w, &h);
+  EXPECT_EQ(w, 900);
+  EXPECT_EQ(h, 675);
 }
 
 TEST_F(SdlWindowTest, MouseButtonsMakeTheDoubleClickSequence) {

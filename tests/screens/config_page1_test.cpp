@@ -3,8 +3,11 @@
 // rebuild after a device reset.
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless.h"
+#include "platform/headless/window_headless.h"
 #include "platform/menu.h"
 #include "platform/queue.h"
+#include "platform/window.h"
 #include "screens/config_page1.h"
 #include "screens/settings_links.h"
 #include "settings_fixture.h"
@@ -219,9 +222,14 @@ TEST_F(Page1Test, TheTogglesSetTheirCopiesAndOkStoresThem) {
 }
 
 TEST_F(Page1Test, ASizeChosenInAWindowIsStoredWithoutAResetAndInFullScreenResets) {
+  plat::headless::Reset();
+  plat::headless::ResetWindow();
+  plat::headless::SetDesktopMode({1920, 1080, 32, 60});
+  ASSERT_TRUE(plat::CreateMainWindow("t", g_ScreenWidth, g_ScreenHeight, 0, 0));
   for (const int32_t full : {0, 1}) {
     SCOPED_TRACE(full);
     g_FullScreen = full;
+    plat::SetWindowGameArea(1024, 768);
     Modes({{1920, 1080}, {1600, 900}, {1280, 1024}, {1024, 768}, {800, 600}}, 3);
     ConfigPage1& page = Open();
     page.SelectDisplayMode(4);
@@ -237,7 +245,13 @@ TEST_F(Page1Test, ASizeChosenInAWindowIsStoredWithoutAResetAndInFullScreenResets
     EXPECT_EQ(g_Device->CheckDevice() == plat::GpuStatus::Ok, full == 1);
     g_Device->Reset(800, 600, g_Device->Presenter());
     EXPECT_EQ(g_toggles, 0);
+    int w = 0, h = 0;
+    plat::GetWindowGameArea(&w, &h);
+    EXPECT_EQ(w, full == 1 ? 1024 : 800) << "a window shows the game area at the size at once";
+    EXPECT_EQ(h, full == 1 ? 768 : 600);
   }
+  plat::DestroyMainWindow();
+  plat::headless::ResetWindow();
 }
 
 TEST_F(Page1Test, AFullScreenChoiceSwitchesWithEveryMenuItemAllowedAndTheMaskPutBack) {

@@ -262,6 +262,10 @@ TEST_F(GameRunTest, WindowedAndFullScreenStartsLeaveTheStateOfTheirKind) {
   for (const Case& c : {Case{0, false}, Case{1, true}}) {
     SCOPED_TRACE(c.option);
     ResetGame();
+    // A desktop with room for the window at the chosen size (FULLSZ 1024 x 768) where POSITION
+    // puts it.
+    hl::SetDesktopMode({1280, 1024, 32, 60});
+    hl::SetDisplayModes({{1280, 1024, 32, 60}, {1024, 768, 32, 60}});
     GameFolder folder;
     gamekit::StartupFixture f;
     f.options.values[kOptFullScreen][0] = c.option;

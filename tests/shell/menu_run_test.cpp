@@ -78,8 +78,9 @@ struct Look {
   uint8_t busy = 0xFF;
   int32_t reason = -2;
   int x = 0, y = 0;
+  int client_w = 0, client_h = 0, area_w = 0, area_h = 0;
 };
-Look g_full, g_back;
+Look g_start, g_full, g_back;
 
 Look TakeLook() {
   Look l;
@@ -95,6 +96,8 @@ Look TakeLook() {
   l.reason = g_WaitReason;
   l.x = plat::GetMainWindowPosition().x;
   l.y = plat::GetMainWindowPosition().y;
+  plat::GetClientSize(&l.client_w, &l.client_h);
+  plat::GetWindowGameArea(&l.area_w, &l.area_h);
   return l;
 }
 
@@ -115,7 +118,11 @@ TEST_F(MenuRunTest, WindowedToFullScreenAndBackTrimsTheMenuWritesTheChoiceAndKee
   gamekit::StartupFixture f;
   f.options.values[kOptFullScreen][0] = 0;
   ASSERT_TRUE(folder.Write(f));
-  g_full = g_back = Look();
+  // FULLSZ 1024 x 768 is one of the desktop's sizes: the window shows the game area at it.
+  hl::SetDesktopMode({1280, 1024, 32, 60});
+  hl::SetDisplayModes({{1280, 1024, 32, 60}, {1024, 768, 32, 60}});
+  g_start = g_full = g_back = Look();
+  At(900, [] { g_start = TakeLook(); });
   At(1000, [] {
     Command(kCmdFullScreen);
     g_full = TakeLook();
@@ -134,6 +141,10 @@ TEST_F(MenuRunTest, WindowedToFullScreenAndBackTrimsTheMenuWritesTheChoiceAndKee
   EXPECT_EQ(g_full.file, 1);
   EXPECT_EQ(g_full.busy, 0);
   EXPECT_EQ(g_full.reason, WaitReason::kClickWait) << "the click wait is armed again";
+  EXPECT_EQ(g_start.client_w, 1024) << "start-up opens the window at FULLSZ";
+  EXPECT_EQ(g_start.client_h, 768 + plat::kMenuStripHeight);
+  EXPECT_EQ(g_full.client_w, 1280);
+  EXPECT_EQ(g_full.area_w, 1024) << "kept for the return";
 
   EXPECT_EQ(g_back.full, 0);
   EXPECT_FALSE(g_back.platform_full);
@@ -146,6 +157,8 @@ TEST_F(MenuRunTest, WindowedToFullScreenAndBackTrimsTheMenuWritesTheChoiceAndKee
   EXPECT_EQ(g_back.reason, WaitReason::kClickWait);
   EXPECT_EQ(g_back.x, 120);  // POSITION
   EXPECT_EQ(g_back.y, 80);
+  EXPECT_EQ(g_back.client_w, 1024);
+  EXPECT_EQ(g_back.client_h, 768 + plat::kMenuStripHeight);
 }
 
 // v20 = the return target (cleared once read); v21 = 1; stop.

@@ -175,6 +175,25 @@ void ResizeClient(int w, int h) {
   if (g_window) SDL_SetWindowSize(g_window, w, h);
 }
 
+UsableArea Usable() {
+  UsableArea u;
+  SDL_Rect r;
+  if (!EnsureVideo() || SDL_GetDisplayUsableBounds(DisplayIndex(), &r) != 0) return u;
+  u.x = r.x;
+  u.y = r.y;
+  u.w = r.w;
+  u.h = r.h;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  // Without a window manager (or before it framed the window) there is no frame to tell of.
+  if (g_window && SDL_GetWindowBordersSize(g_window, &top, &left, &bottom, &right) == 0) {
+    u.left = left;
+    u.top = top;
+    u.right = right;
+    u.bottom = bottom;
+  }
+  return u;
+}
+
 std::vector<DisplayMode> DisplayModes() {
   std::vector<DisplayMode> modes;
   if (!EnsureVideo()) return modes;

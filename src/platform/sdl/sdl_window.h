@@ -27,6 +27,13 @@ bool Move(int x, int y);
 // w, h: the drawable size afterwards.
 void SetFullScreen(bool on, int* w, int* h);
 void ResizeClient(int w, int h);
+// The desktop rectangle windows may take on the window's display, and the frame the window
+// manager puts around the client area (0 where it does not tell).
+struct UsableArea {
+  int x = 0, y = 0, w = 0, h = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+UsableArea Usable();
 
 std::vector<DisplayMode> DisplayModes();
 DisplayMode DesktopMode();
