@@ -127,7 +127,10 @@ bool SaveLoadEntryPasses(SaveLoadCommand command, bool* killed_click_wait) {
 }
 
 void CreateSaveLoadScreen(int save_mode) {
-  g_SaveBank2 = g_SavePageBase == kQuickPageBase
+  // A load screen asked for on the quick page (a settings screen's request) keeps the request for
+  // the screen, which switches to that page.
+  const bool quick_asked = save_mode == 0 && g_SaveBank2 == kSavePagesMax;
+  g_SaveBank2 = g_SavePageBase == kQuickPageBase || quick_asked
                     ? kSavePagesMax
                     : (g_SavePageBase % kSaveBankSlots) / SaveSlotsPerPage();
   if (g_SaveFlowLinks.create_screen != nullptr) g_SaveFlowLinks.create_screen(g_SaveLoadLayout, save_mode);

@@ -5,6 +5,7 @@
 #include "screens/extra_menu.h"
 #include "screens/msg_dlg.h"
 #include "screens/pic_menu.h"
+#include "screens/save_load.h"
 #include "screens/screens.h"
 #include "screens/settings_links.h"
 #include "screens/sel_panel.h"
@@ -15,6 +16,7 @@ bool PictureMenuOpen() { return g_PictMenu != nullptr; }
 
 void DeleteOpenScreens() {
   DeleteSettingsScreens();
+  DeleteSaveLoadScreens();
   DeleteExtrasMenus();
   if (g_SelPanel != nullptr) {
     if (g_Gfx != nullptr && g_Gfx->m_activePanel == g_SelPanel) g_Gfx->SetActivePanel(nullptr);

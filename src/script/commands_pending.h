@@ -25,7 +25,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
   {31, "CmdQuitGame", "", "screen and settings"},
   {34, "CmdSetFileAccessSwitch", "w", "screen and settings"},
   {40, "CmdReturnToTitle", "w", "screen and settings"},
-  {69, "CmdSaveLoadScreen", "", "screen and settings"},
   {70, "CmdSetLoadAllowed", "w", "screen and settings"},
   {72, "CmdSetSavedPair", "ww", "screen and settings"},
   {74, "CmdEnableMenu", "w", "screen and settings"},

@@ -6,6 +6,7 @@
 #include "script/cmd_choice.h"
 #include "script/cmd_flow.h"
 #include "script/cmd_frame.h"
+#include "script/cmd_save_load.h"
 #include "script/cmd_screens.h"
 #include "script/cmd_vars.h"
 #include "script/commands_pending.h"
@@ -136,4 +137,5 @@ void ResetCommandTable() {
   RegisterStaffRollCommands(g_CommandTable);
   RegisterChoiceCommands(g_CommandTable);
   RegisterScreenCommands(g_CommandTable);
+  RegisterSaveLoadCommand(g_CommandTable);
 }

@@ -25,6 +25,7 @@
 #include "screens/msg_dlg.h"
 #include "screens/sel_panel.h"
 #include "screens/pic_menu.h"
+#include "screens/save_load.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/menu_commands.h"
@@ -116,6 +117,7 @@ void InstallStartupLinks() {
   InstallMsgDlgLinks();    // mode 26: the message dialog's clicks, the modal panel's hover
   InstallSelPanelLinks();  // modes 10 and 11: the choice panel
   InstallSaveFlow();          // closing the save and load screens, the load's tear-down
+  InstallSaveLoadLinks();     // the save and load screens in modes 1 and 16, their device reset
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

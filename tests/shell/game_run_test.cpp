@@ -35,6 +35,7 @@
 #include "platform/window.h"
 #include "save/flags.h"
 #include "save/options.h"
+#include "save/save_flow.h"
 #include "script/command.h"
 #include "script/display_routines.h"
 #include "script/rewind_ring.h"
@@ -129,17 +130,19 @@ std::vector<Hook> Hooks() {
       HOOK(g_FrameLinks, msg_plate_drawn, true),
       HOOK(g_FrameLinks, show_speaker_name, true),
       HOOK(g_FrameLinks, next_click_frame, true),
-      HOOK(g_InputLinks, save_load_click, false),  // the save and load screens
-      HOOK(g_InputLinks, save_load_double_click, false),
-      HOOK(g_InputLinks, save_load_hover, false),
-      HOOK(g_InputLinks, save_load_key, false),
-      HOOK(g_InputLinks, save_load_delete, false),
-      HOOK(g_InputLinks, save_load_reopen, false),
+      HOOK(g_InputLinks, save_load_click, true),  // the save and load screens
+      HOOK(g_InputLinks, save_load_double_click, true),
+      HOOK(g_InputLinks, save_load_hover, true),
+      HOOK(g_InputLinks, save_load_key, true),
+      HOOK(g_InputLinks, save_load_delete, true),
+      HOOK(g_InputLinks, save_load_reopen, true),
       HOOK(g_InputLinks, save_load_opened_by_script, true),
+      HOOK(g_SaveFlowLinks, create_screen, true),
+      HOOK(g_SaveFlowLinks, delete_screen, true),
       HOOK(g_InputLinks, close_load_screen, true),  // the save and load flow
       HOOK(g_InputLinks, close_save_screen, true),
-      HOOK(g_InputLinks, save_load_clear_pending_slot, false),  // the save and load screens
-      HOOK(g_InputLinks, save_load_commit_named_save, false),
+      HOOK(g_InputLinks, save_load_clear_pending_slot, true),  // the save and load screens
+      HOOK(g_InputLinks, save_load_commit_named_save, true),
       HOOK(g_InputLinks, check_save_file, true),  // the save file
       HOOK(g_InputLinks, music_room_click, true),  // the extras menus
       HOOK(g_InputLinks, music_room_hover, true),

@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/window_headless.h"
 #include "platform/menu.h"
+#include "save/save_flow.h"
 #include "script/display_routines.h"
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
@@ -32,4 +33,5 @@ inline void ResetForARealRun() {
   g_DimLinks = DimLinks{};
   g_FrameLinks = FrameLinks{};
   g_InputLinks = InputLinks{};
+  g_SaveFlowLinks = SaveFlowLinks{};
 }

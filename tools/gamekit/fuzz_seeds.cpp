@@ -259,6 +259,17 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
              {"foreign", SaveFuzzInput(2 | 16, 0, 0, 0, {})},
              {"one", SaveFuzzInput(1, 0, 0, 0, {})}};
        }},
+      {"fuzz_save_page",
+       [] {
+         using P = std::vector<SaveRecordPatch>;
+         const size_t title5 = 5 * kSaveRecordBytes + 69154;
+         return std::vector<FuzzSeed>{
+             {"list_save", SaveFuzzInput(0, 0, 0, 0x00, {})},
+             {"list_load_quick", SaveFuzzInput(16 | 32, 0, 3, 0x1B, {})},
+             {"grid_load", SaveFuzzInput(8 | 16, 0, 12, 0x39, P{{title5, std::vector<uint8_t>(128, 0x82)}})},
+             {"grid_save_quick", SaveFuzzInput(8 | 32, 1, 10, 0xFF, P{{69120, {0, 0, 1, 0}}})},
+             {"only_quick", SaveFuzzInput(2 | 16 | 32, 0, 2, 0x00, {})}};
+       }},
       {"fuzz_glyph_cache",
        [] {
          Bytes keys(64);
