@@ -19,6 +19,7 @@
 #include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
+#include "script/sound_commands.h"
 #include "script/script_state.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
@@ -146,6 +147,9 @@ void TakeSettingsAgain() {
 }
 
 void ClearPlayState() {
+  // Nothing kept by the music and voice push commands is put back after the restart.
+  g_SavedBgmMode = SavedSwitch{};
+  g_SavedVoiceMode = SavedSwitch{};
   g_ForceRedraw = 0;
   g_NoReadSkip = 0;
   CloseSaveFile();

@@ -10,6 +10,7 @@
 #include "shell/menu_strings.h"
 #include "shell/startup_pending.h"
 #include "text/msg_layer.h"
+#include "text/waku_bar_sheet.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ struct SheetPaths {
   }
 };
 constexpr int32_t kVoiceOffsetX = 8, kVoiceOffsetY = 36;
-constexpr int32_t kVoiceAltX = 648, kVoiceNormalX = 680;
-constexpr int32_t kLockX = 0, kLockedX = 48;
-constexpr int32_t kRewindX = 176, kBacklogX = 96;
+using namespace waku_sheet;
 
 // Button k: its layout (1 based), the width of its pictures and their x in the sheet; the flag
 // word that greys it (-1 never).
@@ -36,15 +35,15 @@ struct ButtonSpec {
   int grey_flag;
 };
 constexpr ButtonSpec kButtons[kWakuBarButtons - 1] = {
-    {1, 48, kLockX, -1},                       // lock
-    {2, 80, kRewindX, -1},                     // rewind or backlog (greyed while rewinding)
-    {7, 56, 256, MenuFlag::kSave},             // save
-    {8, 56, 312, MenuFlag::kLoad},             // load
-    {5, 56, 368, -1},                          // settings
-    {4, 56, 424, MenuFlag::kSkip},             // skip
-    {3, 56, 480, MenuFlag::kAuto},             // auto
-    {9, 56, 536, MenuFlag::kSave},             // quick save
-    {10, 56, 592, MenuFlag::kQuickLoad},       // quick load
+    {1, kLockWidth, kLockX, -1},                        // lock
+    {2, kRewindWidth, kRewindX, -1},                    // rewind or backlog (greyed while rewinding)
+    {7, kButtonWidth, kSaveX, MenuFlag::kSave},         // save
+    {8, kButtonWidth, kLoadX, MenuFlag::kLoad},         // load
+    {5, kButtonWidth, kSettingsX, -1},                  // settings
+    {4, kButtonWidth, kSkipX, MenuFlag::kSkip},         // skip
+    {3, kButtonWidth, kAutoX, MenuFlag::kAuto},         // auto
+    {9, kButtonWidth, kQuickSaveX, MenuFlag::kSave},    // quick save
+    {10, kButtonWidth, kQuickLoadX, MenuFlag::kQuickLoad},  // quick load
 };
 
 int32_t SheetX(int k) {

@@ -26,6 +26,7 @@
 #include "script/interpreter.h"
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
+#include "script/sound_commands.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/init_game.h"
@@ -177,6 +178,7 @@ struct Restart {
   uint32_t visits = 1, ring = 1, interval = 0;
   int32_t reason = -2;
   uint16_t v20 = 0xFFFF, v21 = 0xFFFF, v22 = 0xFFFF;
+  bool bgm_kept = true, voice_kept = true;
 };
 Restart g_at_return, g_after;
 
@@ -184,6 +186,8 @@ void Mark() {
   ScriptSetVar(30, 9);
   g_VisitCounters[3] = 5;
   g_RewindRing[kRewindNewest].script_offset = 77;
+  g_SavedBgmMode = SavedSwitch{true, 1};  // as the push commands keep the switches
+  g_SavedVoiceMode = SavedSwitch{true, 0};
 }
 
 Restart TakeRestart() {
@@ -201,6 +205,8 @@ Restart TakeRestart() {
   r.v20 = ScriptGetVar(20);
   r.v21 = ScriptGetVar(21);
   r.v22 = ScriptGetVar(22);
+  r.bgm_kept = g_SavedBgmMode.held;
+  r.voice_kept = g_SavedVoiceMode.held;
   return r;
 }
 
@@ -228,6 +234,8 @@ TEST_F(MenuRunTest, BackToTheMenuReadsTheScenarioAgainFromAClearStateAndTheScena
   EXPECT_EQ(g_at_return.v30, 0) << "variables cleared";
   EXPECT_EQ(g_at_return.visits, 0u) << "visit counters cleared";
   EXPECT_EQ(g_at_return.ring, 0u) << "rewind ring cleared";
+  EXPECT_FALSE(g_at_return.bgm_kept) << "no music switch kept by a push";
+  EXPECT_FALSE(g_at_return.voice_kept) << "no voice switch kept by a push";
   EXPECT_EQ(g_at_return.reason, WaitReason::kRunScript);
   EXPECT_EQ(g_at_return.interval, 100u);
   EXPECT_EQ(g_at_return.lock, 0);
@@ -263,7 +271,9 @@ TEST_F(MenuRunTest, AReturnUnderTheScriptLockWaitsAndRunsOnceWhenTheLockIsFree) 
   EXPECT_EQ(g_at_return.pending, 1);
   EXPECT_EQ(g_at_return.v30, 9) << "nothing was touched under the lock";
   EXPECT_EQ(g_at_return.ring, 77u);
+  EXPECT_TRUE(g_at_return.bgm_kept);
   EXPECT_EQ(released.pending, 0);
+  EXPECT_FALSE(released.bgm_kept);
   EXPECT_EQ(released.v30, 0);
   EXPECT_EQ(released.visits, 0u);
   EXPECT_EQ(released.v20, 1) << "the scenario ran again with target 1";
