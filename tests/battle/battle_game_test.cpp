@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/real_run_reset.h"
+#include "support/probe_window.h"
 #include "battle/battle_rules.h"
 #include "battle/battle_sel.h"
 #include "battle/hp_bar.h"
@@ -52,7 +53,6 @@ using gamekit::Cmp;
 using gamekit::Condition;
 using gamekit::MessageItem;
 
-constexpr plat::WindowHandle kProbeWindow = 99;
 constexpr uint16_t kVarAction = 22, kVarMove = 23, kVarResult = 24, kVarFrame = 25;
 
 // The enemy's draws: move 5 (an evasion), move 1 (a heavy blow), move 5 again.
@@ -141,19 +141,7 @@ void LookAtTheEnd() {
   g_seen.sel_after = g_BattleSel != nullptr;
 }
 
-std::vector<void (*)()> g_actions;
-intptr_t ProbeProc(plat::WindowHandle, uint32_t, uintptr_t wparam, intptr_t) {
-  if (wparam < g_actions.size()) g_actions[wparam]();
-  return 0;
-}
-void At(uint64_t t, void (*action)()) {
-  plat::Message m;
-  m.window = kProbeWindow;
-  m.id = plat::msg::kUser;
-  m.wparam = g_actions.size();
-  g_actions.push_back(action);
-  hl::ScheduleMessage(t, m);
-}
+using testsupport::At;
 
 // The quit question is answered by a click on the first button (Yes) of the game's dialog.
 void ClickYes() {
@@ -231,9 +219,8 @@ class BattleGameTest : public ::testing::Test {
   void SetUp() override {
     ResetForARealRun();
     hl::ResetMessageBoxes();
-    g_actions.clear();
+    testsupport::StartProbe();
     g_seen = Seen();
-    plat::SetWindowProc(kProbeWindow, ProbeProc);
     g_draws = {60, 0, 60};
     g_BattleRandom = ScriptedDraw;
   }

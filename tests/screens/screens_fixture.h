@@ -32,6 +32,7 @@
 #include "shell/utilities.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "support/probe_window.h"
 #include "ui/panel.h"
 
 namespace screentest {
@@ -51,23 +52,7 @@ inline std::vector<DrawCall>& Draws() {
 }
 
 // The probe window: each scheduled message runs its action (from inside whatever pumps).
-constexpr plat::WindowHandle kProbeWindow = 99;
-inline std::vector<void (*)()>& Actions() {
-  static std::vector<void (*)()> actions;
-  return actions;
-}
-inline intptr_t ProbeProc(plat::WindowHandle, uint32_t, uintptr_t wparam, intptr_t) {
-  if (wparam < Actions().size()) Actions()[wparam]();
-  return 0;
-}
-inline void At(uint64_t t, void (*action)()) {
-  plat::Message m;
-  m.window = kProbeWindow;
-  m.id = plat::msg::kUser;
-  m.wparam = Actions().size();
-  Actions().push_back(action);
-  hl::ScheduleMessage(t, m);
-}
+using testsupport::At;
 // A message for the game's own window (the destroy that ends the program, ...).
 inline void ScheduleMainMessage(uint64_t t, uint32_t id) {
   plat::Message m;
@@ -87,8 +72,7 @@ class ScreenTest : public ::testing::Test {
     ResetWindowState();
     ASSERT_TRUE(plat::CreateMainWindow("", 800, 600, 0, 0));
     plat::SetWindowProc(plat::kMainWindow, &WndProc);
-    plat::SetWindowProc(kProbeWindow, &ProbeProc);
-    Actions().clear();
+    testsupport::StartProbe();
     g_MainWnd = plat::kMainWindow;
     g_Running = 1;
     g_Quitting = 0;

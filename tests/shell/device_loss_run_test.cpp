@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/real_run_reset.h"
+#include "support/probe_window.h"
 #include "gamekit/assembler.h"
 #include "gamekit/scene_art.h"
 #include "gamekit/settings_art.h"
@@ -39,21 +40,7 @@ namespace hl = plat::headless;
 using gamekit::Arg;
 using gamekit::MessageItem;
 
-constexpr plat::WindowHandle kProbeWindow = 97;
-
-std::vector<void (*)()> g_actions;
-intptr_t ProbeProc(plat::WindowHandle, uint32_t, uintptr_t wparam, intptr_t) {
-  if (wparam < g_actions.size()) g_actions[wparam]();
-  return 0;
-}
-void At(uint64_t t, void (*action)()) {
-  plat::Message m;
-  m.window = kProbeWindow;
-  m.id = plat::msg::kUser;
-  m.wparam = g_actions.size();
-  g_actions.push_back(action);
-  hl::ScheduleMessage(t, m);
-}
+using testsupport::At;
 
 // The rebuilds counted where the reset calls them: settings screen 1's and the button bar's.
 ScreenResetEntry g_page1Entry;
@@ -153,8 +140,7 @@ class DeviceLossRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetForARealRun();
-    g_actions.clear();
-    plat::SetWindowProc(kProbeWindow, ProbeProc);
+    testsupport::StartProbe();
     g_step = 0;
     g_page1Rebuilds = g_barRebuilds = 0;
     g_before = g_after = g_activated = Look();

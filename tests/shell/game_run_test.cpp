@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/real_run_reset.h"
+#include "support/probe_window.h"
 #include "battle/battle_rules.h"
 #include "gamekit/assembler.h"
 #include "gamekit/startup_fixture.h"
@@ -60,21 +61,7 @@ namespace {
 
 namespace hl = plat::headless;
 
-// The test's own window: each of its messages runs the action scheduled with it.
-constexpr plat::WindowHandle kProbeWindow = 99;
-std::vector<void (*)()> g_actions;
-intptr_t ProbeProc(plat::WindowHandle, uint32_t, uintptr_t wparam, intptr_t) {
-  if (wparam < g_actions.size()) g_actions[wparam]();
-  return 0;
-}
-void At(uint64_t t, void (*action)()) {
-  plat::Message m;
-  m.window = kProbeWindow;
-  m.id = plat::msg::kUser;
-  m.wparam = g_actions.size();
-  g_actions.push_back(action);
-  hl::ScheduleMessage(t, m);
-}
+using testsupport::At;
 
 // Every entry of the hook tables, and whether its owner is in the tree. When an owner lands, it
 // installs its entry in start-up (shell/startup_links.cpp) and turns its mark here to true.
@@ -233,9 +220,8 @@ class GameRunTest : public ::testing::Test {
     // Nothing installed by an earlier run may stand for this run's start-up.
     ResetForARealRun();
     hl::ResetMessageBoxes();
-    g_actions.clear();
+    testsupport::StartProbe();
     g_seen = Seen();
-    plat::SetWindowProc(kProbeWindow, ProbeProc);
   }
   // The close box at `at`, answered with a click on Yes of the game's own dialog (the window is
   // activated first, which enables the menu bar that the busy start-up left disabled).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/real_run_reset.h"
+#include "support/probe_window.h"
 #include "gamekit/assembler.h"
 #include "gamekit/startup_fixture.h"
 #include "graphics/frame.h"
@@ -45,20 +46,7 @@ namespace {
 
 namespace hl = plat::headless;
 
-constexpr plat::WindowHandle kProbeWindow = 98;
-std::vector<void (*)()> g_actions;
-intptr_t ProbeProc(plat::WindowHandle, uint32_t, uintptr_t wparam, intptr_t) {
-  if (wparam < g_actions.size()) g_actions[wparam]();
-  return 0;
-}
-void At(uint64_t t, void (*action)()) {
-  plat::Message m;
-  m.window = kProbeWindow;
-  m.id = plat::msg::kUser;
-  m.wparam = g_actions.size();
-  g_actions.push_back(action);
-  hl::ScheduleMessage(t, m);
-}
+using testsupport::At;
 
 void Command(uint32_t id) { plat::SendMessage(plat::kMainWindow, plat::msg::kCommand, id, 0); }
 
@@ -106,8 +94,7 @@ class MenuRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetForARealRun();
-    g_actions.clear();
-    plat::SetWindowProc(kProbeWindow, ProbeProc);
+    testsupport::StartProbe();
   }
   // The program ends at `at` as a confirmed quit ends it (the question itself is not the point).
   static void CloseAt(uint64_t at) { At(at, [] { QuitApp(); }); }
