@@ -1,8 +1,9 @@
-// The demo data set: the system strings, the options file below <folder>/appdata, a short
-// scenario, the pictures the game starts with, the scene and effect pictures and the message
-// window's pictures, a voice archive with its list, the music and a chime. make_demo writes it
-// for ./run; the tests start the game on it.
+// The demo game's data set: the system strings, the options file below <folder>/appdata, the
+// scenario of its story (story.txt, demo_scenario.cpp), the title menu's, scenes', effects',
+// window's, screens' and battle's pictures, a voice archive with a clip for every spoken page and
+// its list, the music and a chime. make_demo writes it for ./run; the tests start the game on it.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace demo {
@@ -14,13 +15,28 @@ bool WriteDemo(const std::string& folder);
 // The folder the demo keeps its options file in (XDG_DATA_HOME while it runs).
 std::string AppDataFolder(const std::string& folder);
 
-// The music the scenario starts after the opening movie (endless, faded in over kMusicFadeTenths
-// tenths of a second) and the sound effect it plays as the message window opens.
-constexpr int kMusicNo = 20;
+// The title menu's answer and its items.
+constexpr uint16_t kTitleVar = 30;
+constexpr int kTitleStart = 1, kTitleLoad = 2, kTitleExtras = 3, kTitleSettings = 4, kTitleQuit = 5;
+// The way up the hill (the choice's answer: 1 the forest with its battle, 2 the slope), and the
+// flags each way sets for good.
+constexpr uint16_t kRouteVar = 40;
+constexpr int kRouteForest = 1, kRouteSlope = 2;
+constexpr int kForestFlag = 10, kSlopeFlag = 11;
+// The battle's variables from kBattleVar on: battle, rounds, the step's action, move, result
+// (0 on, 1 won, 2 lost) and frame.
+constexpr uint16_t kBattleVar = 20;
+constexpr uint16_t kBattleResultVar = kBattleVar + 4;
+constexpr uint16_t kScratchVar = 7;  // the effects' results
+
+// Music: the title's, the story's, the battle's, the night's and the staff roll's tracks (faded in
+// over kMusicFadeTenths tenths of a second), and the chime as the message window first opens.
+constexpr int kTitleMusic = 20;
+constexpr int kStoryMusic = 3;
+constexpr int kBattleMusic = 7;
+constexpr int kNightMusic = 12;
+constexpr int kEndingMusic = 18;
 constexpr int kMusicFadeTenths = 30;
 constexpr int kChimeNo = 1;
-
-// How long the demo's voice clip lasts.
-constexpr int kVoiceMs = 2600;
 
 }  // namespace demo

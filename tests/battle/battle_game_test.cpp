@@ -43,7 +43,6 @@
 #include "script/display_routines.h"
 #include "script/rewind_ring.h"
 #include "graphics/gfx_engine_pictures.h"
-#include "demo_data.h"
 
 namespace {
 
@@ -150,42 +149,6 @@ void ClickYes() {
   hl::Click(plat::NowMs() + 50, yes.x + yes.w / 2, yes.y + yes.h / 2);
 }
 
-// What the demo's first action panel showed.
-struct DemoPanel {
-  bool open = false, active = false, bar_shown = false;
-  int controls = 0;
-  uint32_t bar_pixel = 0, button_pixel = 0;
-};
-DemoPanel g_demo;
-
-uint32_t FramePixel(int x, int y) {
-  const std::vector<uint8_t>& f = g_Device->LastCapturedFrame();
-  const size_t i = (size_t(y) * g_Device->LastCapturedWidth() + x) * 4;
-  return f.size() < i + 4 ? 0 : (uint32_t(f[i + 2]) << 16 | uint32_t(f[i + 1]) << 8 | f[i]);
-}
-
-void PlayTheDemo() {
-  if (g_demo.open) return;
-  if (g_GameMode == GameMode::kBattleSelect && g_BattleSel != nullptr) {
-    g_demo.open = true;
-    g_demo.active = g_Gfx->m_activePanel == g_BattleSel;
-    g_demo.controls = g_BattleSel->Count();
-    g_demo.bar_shown = g_HpBar != nullptr && g_HpBar->m_shown != 0;
-    g_Gfx->RenderFrame();
-    g_demo.bar_pixel = FramePixel(40, 300);
-    g_demo.button_pixel = FramePixel(172, 150);
-    return;
-  }
-  const bool roll = g_GameMode == GameMode::kStaffRoll;
-  if (roll || (g_GameMode == GameMode::kReading && g_WaitReason == WaitReason::kClickWait)) {
-    hl::Click(Now() + 1, 400, 300);
-  }
-}
-
-uint32_t ImagePixel(gamekit::Image image, int x, int y) {
-  const uint8_t* p = image.Pixel(x, y);
-  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
 
 // A page of story, then a battle of one round with damage 30 from heavy blows, then a last page.
 std::vector<uint8_t> BattleScenario() {
@@ -270,28 +233,6 @@ TEST_F(BattleGameTest, ABattleRunsWholeThroughThePanelsClicksAndKeys) {
   EXPECT_EQ(g_seen.result, 1);
   EXPECT_FALSE(g_seen.bar_after);
   EXPECT_FALSE(g_seen.sel_after);
-}
-
-TEST_F(BattleGameTest, TheDemosBattleAfterTheStaffRollShowsItsPanelOverTheSceneWithTheHpBar) {
-  GameFolder folder;
-  ASSERT_TRUE(demo::WriteDemo(folder.path()));
-  std::filesystem::create_directories(folder.path() + "/run");
-  setenv("XDG_DATA_HOME", demo::AppDataFolder(folder.path()).c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);
-  ASSERT_EQ(plat::SetCurrentFolder(folder.path()), plat::FileError::kNone);
-  plat::ClearDirectoryCache();
-  g_BattleRandom = Random;
-  g_demo = DemoPanel();
-  for (uint64_t t = 22000; t < 39000; t += 400) At(t, &PlayTheDemo);
-  CloseAt(40000);
-  EXPECT_EQ(WinMain(0, 0, "", 1), 0);
-  ASSERT_TRUE(g_demo.open);
-  EXPECT_TRUE(g_demo.active);
-  EXPECT_EQ(g_demo.controls, 5);
-  EXPECT_TRUE(g_demo.bar_shown);
-  EXPECT_EQ(g_demo.bar_pixel, ImagePixel(gamekit::HpBarImage(), 12, 248)) << "the full bar";
-  EXPECT_EQ(g_demo.button_pixel, ImagePixel(gamekit::BattlePanelBaseImage(), 172, 150))
-      << "the first button of the panel's base";
 }
 
 }  // namespace

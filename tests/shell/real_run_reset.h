@@ -10,6 +10,7 @@
 #include "platform/menu.h"
 #include "save/save_flow.h"
 #include "script/display_routines.h"
+#include "script/interpreter.h"
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
@@ -25,6 +26,8 @@ inline void ResetForARealRun() {
   ResetShutdownState();
   ResetWindowState();
   g_SoundSetupDone = 0;
+  g_ResumeOp = 0;  // a run that ended in a screen left its re-entry
+  g_ResumeOffset = 0;
   g_ShellLinks = ShellLinks{};
   g_ScriptRunLinks = ScriptRunLinks{};
   g_RewindLinks = RewindLinks{};

@@ -5,6 +5,7 @@
 // build theirs with this.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ class SheetBuilder {
   // A w x h sheet of one colour; masked sheets start with mask backgroundMask everywhere.
   SheetBuilder(int32_t w, int32_t h, uint32_t background = 0, bool masked = true,
                uint8_t backgroundMask = 255);
+  // A sheet that starts as the given picture (labels drawn over it blend into its pixels).
+  explicit SheetBuilder(Image start) : image_(std::move(start)) {}
 
   // Draws the piece (clipped to the sheet), its rim, then its label. Returns false when the
   // label could not be drawn because no Japanese font is installed (the piece is drawn anyway).

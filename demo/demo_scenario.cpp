@@ -1,0 +1,227 @@
+// The demo's scenario: the title menu, the story of story.txt scene by scene with its effects,
+// the choice of the way up the hill, the battle on the forest way, the ending with the staff roll,
+// and back to the title.
+#include "demo_scenario.h"
+
+#include "demo_data.h"
+#include "gamekit/effect_art.h"
+#include "platform/codepage.h"
+
+namespace demo {
+
+namespace {
+
+using gamekit::Arg;
+using gamekit::Cmp;
+using gamekit::Condition;
+using gamekit::MessageItem;
+using gamekit::ScenarioBuilder;
+
+constexpr int32_t kWidth = 800;
+constexpr int32_t kHeight = 600;
+constexpr int kHoldTenths = 8;  // a scene between two effects stands this long (a click ends it)
+
+std::string Sjis(const std::string& utf8) { return plat::Utf8ToCp932(utf8.c_str()); }
+
+class Writer {
+ public:
+  Writer(ScenarioBuilder& b, const Story& story, const VoiceClips& clips)
+      : b_(b), story_(story), clips_(clips) {}
+
+  // Every page of the block, each with a message id of its own (its read mark) and, when spoken,
+  // the speaker's voice clip.
+  void Pages(const std::string& block) {
+    const std::vector<StoryPage>& pages = story_.blocks.at(block);
+    for (size_t i = 0; i < pages.size(); ++i) Page(block, i);
+  }
+  void Page(const std::string& block, size_t i) {
+    const StoryPage& page = story_.blocks.at(block)[i];
+    b_.Cmd(38, {Arg::W(next_id_++)});
+    std::vector<MessageItem> items{MessageItem::Name(page.speaker)};
+    const auto clip = clips_.find({block, i});
+    if (page.speaker != 0 && clip != clips_.end()) {
+      items.push_back(MessageItem::Voice(VoiceCode(page.speaker), 0, clip->second));
+    }
+    for (const std::string& line : page.lines) items.push_back(MessageItem::Line(Sjis(line)));
+    items.push_back(MessageItem::PageEnd());
+    b_.Message(items);
+  }
+  static std::string VoiceCode(int speaker) { return speaker < 10 ? "0" + std::to_string(speaker) : std::to_string(speaker); }
+
+  void Background(const char* name, int tenths) {
+    b_.Cmd(43, {Arg::S(name), Arg::D(0), Arg::D(0), Arg::W(kWidth), Arg::W(kHeight),
+                Arg::W(tenths), Arg::W(0), Arg::Var(kScratchVar)});
+  }
+  void Hold() { b_.Cmd(175, {Arg::W(1), Arg::W(kHoldTenths), Arg::Var(kScratchVar)}); }
+  void Music(int track) { b_.Cmd(25, {Arg::W(track), Arg::W(255), Arg::W(0), Arg::W(kMusicFadeTenths)}); }
+  // if (var == value) { then } — returns the label to bind after the then-part.
+  int IfEqual(uint16_t var, uint16_t value) {
+    const int skip = b_.NewLabel();
+    b_.If(Condition().Term(var).Compare(Cmp::kEqual, value), skip);
+    return skip;
+  }
+
+  void Battle();
+
+ private:
+  ScenarioBuilder& b_;
+  const Story& story_;
+  const VoiceClips& clips_;
+  uint16_t next_id_ = 1;
+};
+
+// One battle of one round: at each turn the action panel shows the enemy's style and how often
+// the two moves of its pair were seen; a click or the keys 1 to 4 choose; a read move costs HP
+// (heavy blows 30, charges 20). The result (1 won, 2 lost) goes into kBattleResultVar.
+void Writer::Battle() {
+  b_.Cmd(235, {Arg::W(1), Arg::W(30), Arg::W(20), Arg::W(40)});
+  b_.Cmd(156, {Arg::Var(kBattleVar), Arg::Lit(1)});
+  b_.Cmd(156, {Arg::Var(kBattleVar + 1), Arg::Lit(1)});
+  b_.Cmd(230, {Arg::Var(kBattleVar), Arg::Var(kBattleVar + 1)});
+  const uint16_t action = kBattleVar + 2, move = kBattleVar + 3, result = kBattleResultVar,
+                 frame = kBattleVar + 5;
+  const int loop = b_.NewLabel();
+  b_.Bind(loop);
+  b_.Cmd(231, {Arg::Var(action), Arg::Var(move), Arg::Var(result), Arg::Var(frame)});
+  const int not_choice = IfEqual(frame, 4);
+  b_.Cmd(232);
+  b_.Bind(not_choice);
+  const int not_hit = IfEqual(frame, 9);
+  Page("battle hit", 0);
+  b_.Bind(not_hit);
+  const int over = b_.NewLabel();
+  b_.If(Condition().Term(result).Compare(Cmp::kEqual, 0), over);
+  b_.Jump(loop);
+  b_.Bind(over);
+  b_.Cmd(233, {Arg::W(0)});
+}
+
+}  // namespace
+
+std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
+  ScenarioBuilder b;
+  Writer w(b, story, clips);
+  b.Cmd(4, {Arg::S("MOVIE\\OPENING.MPG"), Arg::W(0), Arg::W(0), Arg::W(10)});
+  // The settings screen's test voices: each speaker's first line.
+  for (int s = 1; s <= 3; ++s) {
+    for (const auto& [key, clip] : clips) {
+      if (story.blocks.at(key.first)[key.second].speaker != s) continue;
+      b.Cmd(140, {Arg::W(s - 1), Arg::W(0), Arg::W(0), Arg::D(clip)});
+      break;
+    }
+  }
+  b.Cmd(6, {Arg::W(1)});  // the backlog records the pages
+
+  // The title menu: はじめから, つづきから, おまけ, 設定, 終了.
+  const int title = b.NewLabel();
+  b.Bind(title);
+  b.Cmd(176);
+  b.Cmd(133, {Arg::S("TITLE"), Arg::S("TITLEMENU"), Arg::W(kTitleMusic), Arg::W(5), Arg::W(16),
+              Arg::W(20), Arg::W(216), Arg::W(48), Arg::W(100)});
+  b.Cmd(109, {Arg::Var(kTitleVar)});
+  const int new_game = b.NewLabel();
+  const int not_start = w.IfEqual(kTitleVar, kTitleStart);
+  b.Jump(new_game);
+  b.Bind(not_start);
+  // Anything else comes back to the menu once its screen closes.
+  const int not_load = w.IfEqual(kTitleVar, kTitleLoad);
+  b.Cmd(69);
+  b.Jump(title);
+  b.Bind(not_load);
+  const int not_settings = w.IfEqual(kTitleVar, kTitleSettings);
+  b.Cmd(14);
+  b.Jump(title);
+  b.Bind(not_settings);
+  const int not_quit = w.IfEqual(kTitleVar, kTitleQuit);
+  b.Cmd(31);
+  b.Jump(title);
+  b.Bind(not_quit);
+  b.Jump(title);  // おまけ: the extras come with their screens
+  b.Bind(new_game);
+
+  // ---- A new game ----
+  b.Cmd(156, {Arg::Var(kRouteVar), Arg::Lit(0)});
+  b.Cmd(156, {Arg::Var(kBattleResultVar), Arg::Lit(0)});
+  b.Cmd(5);
+  w.Music(kStoryMusic);
+  w.Background("BGROOM1", 10);
+  b.Cmd(36, {Arg::W(0), Arg::W(24), Arg::W(400)});
+  b.Cmd(178, {Arg::W(kChimeNo), Arg::W(1), Arg::W(0)});
+  w.Pages("room");
+
+  // The hill by day: she comes in from the right and steps to the centre.
+  w.Background("BGHILL1", 10);
+  b.Cmd(209, {Arg::S("STAND_B"), Arg::W(102), Arg::W(5), Arg::W(8), Arg::W(0)});
+  b.Cmd(206, {Arg::S("STAND_B"), Arg::W(0), Arg::W(3), Arg::W(8), Arg::W(0)});
+  w.Pages("hill");
+  b.Cmd(184, {Arg::W(0), Arg::W(10), Arg::W(40), Arg::W(800)});
+  w.Pages("shake");
+  // The memory in sepia, then a rule wipe into the evening glow.
+  b.Cmd(163, {Arg::S("/0:SEPIA")});
+  w.Hold();
+  w.Pages("memory");
+  b.Cmd(50, {Arg::S("BGHILL2"), Arg::S("RULE1"), Arg::W(15), Arg::W(0), Arg::W(24), Arg::W(32),
+             Arg::W(0)});
+  b.Cmd(163, {Arg::S("/0:YUUBE")});
+  w.Hold();
+  w.Pages("evening");
+
+  // The choice of the way: the answer is the route; each way leaves its flag for the extras.
+  b.Cmd(81, {Arg::Strings([&] {
+           std::vector<std::string> texts;
+           for (const std::string& t : story.choices.at("route")) texts.push_back(Sjis(t));
+           return texts;
+         }())});
+  b.Cmd(204, {Arg::Var(kRouteVar)});
+  const int slope = w.IfEqual(kRouteVar, kRouteForest);
+  b.Cmd(64, {Arg::W(kForestFlag)});
+  b.Cmd(163, {Arg::S("/A:NULL")});
+  b.Cmd(52, {Arg::S("STAND_A"), Arg::S("STAND_B"), Arg::S("STAND_C"), Arg::S("BGHILL2"),
+             Arg::W(2), Arg::W(1), Arg::W(3), Arg::W(10), Arg::W(0), Arg::Var(kScratchVar)});
+  w.Music(kBattleMusic);
+  w.Pages("forest");
+  w.Battle();
+  const int lost = w.IfEqual(kBattleResultVar, 1);
+  w.Pages("forest won");
+  const int after_battle = b.NewLabel();
+  b.Jump(after_battle);
+  b.Bind(lost);
+  w.Pages("forest lost");
+  b.Bind(after_battle);
+  const int night = b.NewLabel();
+  b.Jump(night);
+  b.Bind(slope);
+  b.Cmd(64, {Arg::W(kSlopeFlag)});
+  w.Pages("slope");
+
+  // ---- The night on the hill top ----
+  b.Bind(night);
+  b.Cmd(163, {Arg::S("/A:NULL")});
+  w.Music(kNightMusic);
+  b.Cmd(229, {Arg::S("STARS"), Arg::W(gamekit::kStarFrames), Arg::W(8)});
+  w.Background("ED01", 10);
+  w.Pages("night");
+  const int not_forest = w.IfEqual(kRouteVar, kRouteForest);
+  w.Pages("night forest");
+  const int wish = b.NewLabel();
+  b.Jump(wish);
+  b.Bind(not_forest);
+  w.Pages("night slope");
+  b.Bind(wish);
+  w.Pages("wish");
+  b.Cmd(176);
+
+  // The staff roll: the night sky fades in after a second and out at 14 s, the dawn from 18 s;
+  // her voice at 4 s (the first cue of a timeline plays silently: it is left empty), the ending
+  // music endlessly, 12 ms per pixel.
+  b.Cmd(146, {Arg::W(0), Arg::S("CG\\ED01"), Arg::W(1), Arg::W(14)});
+  b.Cmd(146, {Arg::W(1), Arg::S("CG\\ED02"), Arg::W(18), Arg::W(60)});
+  b.Cmd(147, {Arg::W(0), Arg::W(0), Arg::W(0), Arg::D(0xFFFFFFFF)});
+  b.Cmd(147, {Arg::W(1), Arg::W(40), Arg::W(0), Arg::D(clips.at({"wish", 1}))});
+  b.Cmd(145, {Arg::W(kEndingMusic), Arg::W(255), Arg::W(12)});
+  w.Background("BLACK", 10);
+  b.Jump(title);
+  return b.Build();
+}
+
+}  // namespace demo

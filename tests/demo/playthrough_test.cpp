@@ -1,0 +1,201 @@
+// The demo game played whole, from the title through the story to the staff roll and back to
+// the title, once for each way up the hill (the forest with the mouse alone, the slope with the
+// keys alone), and once broken by a quick save, a quit and a load in a new start. At each
+// checkpoint the presented frame is held against its golden hash (golden_frames.h says how to
+// write them anew), and the pages read, the variables and flags, the music and the files written
+// are checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "demo_player.h"
+#include "platform/codepage.h"
+#include "save/save_file.h"
+
+namespace {
+
+using namespace demo_test;
+
+// The enemy's draws: heavy blows (move 1), which action 1 does not read; and evasions (move 5 of
+// its pair), which it does.
+const std::vector<int> kDraws = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const std::vector<int> kEvasions = {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60};
+
+// "<speaker>|<first line>" of each page the way shows, from the story itself.
+std::vector<std::string> PagesOf(const std::vector<std::string>& blocks) {
+  demo::Story story;
+  std::string error;
+  EXPECT_TRUE(demo::ParseStory(demo::StoryText(), &story, &error)) << error;
+  std::vector<std::string> out;
+  for (const std::string& b : blocks) {
+    for (const demo::StoryPage& p : story.blocks[b]) {
+      out.push_back(std::to_string(p.speaker) + "|" + plat::Utf8ToCp932(p.lines[0].c_str()));
+    }
+  }
+  return out;
+}
+const std::vector<std::string> kOpening = {"room", "hill", "shake", "memory", "evening"};
+std::vector<std::string> ForestPages(bool won, int hits) {
+  std::vector<std::string> blocks = kOpening;
+  blocks.push_back("forest");
+  for (int i = 0; i < hits; ++i) blocks.push_back("battle hit");
+  for (const char* b : {won ? "forest won" : "forest lost", "night", "night forest", "wish"}) blocks.push_back(b);
+  return PagesOf(blocks);
+}
+
+const Checkpoint* Find(const PlayRecord& run, const std::string& name) {
+  for (const Checkpoint& c : run.checkpoints) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+class PlaythroughTest : public ::testing::Test {
+ protected:
+  PlaythroughTest() : golden_(DEMO_GOLDEN_FILE) {}
+  void TearDown() override { golden_.Write(); }
+
+  PlayRecord Play(const Plan& plan, const std::string& name, const std::vector<int>& draws) {
+    int code = -1;
+    PlayRecord run = PlayOnce(plan, name, &golden_, draws, &code);
+    EXPECT_EQ(code, 0) << name;
+    EXPECT_FALSE(run.timed_out) << name << ": the game stood still at " << run.last_state;
+    EXPECT_TRUE(run.differing.empty())
+        << name << ": the first frame not as before is at \"" << run.differing.front() << "\" ("
+        << run.differing.size() << " in all: " << ::testing::PrintToString(run.differing) << ");\n" << kRegenerate;
+    if (::testing::Test::HasFailure() || std::getenv("DEMO_TRACE") != nullptr) {
+      std::string read;
+      for (const std::string& p : run.pages) read += plat::Cp932ToUtf8(p) + "\n";
+      std::fprintf(stderr, "%s read:\n%s", name.c_str(), read.c_str());
+    }
+    if (run.timed_out) {
+      std::string seen;
+      for (const Checkpoint& c : run.checkpoints) seen += c.name + " (mode " + std::to_string(c.mode) + "), ";
+      ADD_FAILURE() << name << " went through " << seen;
+    }
+    return run;
+  }
+  // The flags as the game's own reader finds them in the flag files.
+  static void ReadFlagFiles() {
+    std::memset(g_ScenarioFlags, 0, sizeof g_ScenarioFlags);
+    LoadFlags();
+  }
+
+  DemoFolder folder_;
+  GoldenFrames golden_;
+};
+
+TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleAndComesBackToTheTitle) {
+  ASSERT_TRUE(folder_.Fresh());
+  Plan plan;
+  plan.route = demo::kRouteForest;
+  plan.actions = {1};
+  plan.titles = {demo::kTitleStart, 0};
+  const PlayRecord run = Play(plan, "forest", kEvasions);
+
+  EXPECT_EQ(run.pages, ForestPages(true, 0));
+  EXPECT_EQ(run.titles_seen, 2) << "the title, and the title again after the staff roll";
+  const Checkpoint* title = Find(run, "title 1");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->bgm, demo::kTitleMusic);
+  const Checkpoint* first = Find(run, "page 2");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->speaker, 1);
+  EXPECT_TRUE(first->window_open);
+  EXPECT_TRUE(first->plate) << "the speaker's name plate";
+  EXPECT_EQ(first->bgm, demo::kStoryMusic) << "the story's music goes on into its loop";
+  const Checkpoint* turn = Find(run, "battle turn 1");
+  ASSERT_NE(turn, nullptr);
+  EXPECT_TRUE(turn->hp_bar);
+  EXPECT_EQ(turn->route, demo::kRouteForest);
+  EXPECT_TRUE(turn->forest_flag);
+  EXPECT_FALSE(turn->slope_flag);
+  const Checkpoint* roll = Find(run, "staff roll");
+  ASSERT_NE(roll, nullptr);
+  EXPECT_EQ(roll->battle_result, 1) << "won";
+  EXPECT_EQ(roll->bgm, demo::kEndingMusic);
+  const Checkpoint* again = Find(run, "title 2");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->roll_flag);
+  EXPECT_EQ(again->frame, title->frame) << "the same title menu";
+
+  ReadFlagFiles();
+  EXPECT_TRUE(ScenarioFlagSet(demo::kForestFlag));
+  EXPECT_FALSE(ScenarioFlagSet(demo::kSlopeFlag));
+  EXPECT_TRUE(ScenarioFlagSet(86)) << "the staff roll seen";
+}
+
+TEST_F(PlaythroughTest, TheSlopeWayWithTheKeysAloneGoesWithoutABattle) {
+  ASSERT_TRUE(folder_.Fresh());
+  Plan plan;
+  plan.keys = true;
+  plan.route = demo::kRouteSlope;
+  plan.titles = {demo::kTitleStart, 0};
+  const PlayRecord run = Play(plan, "slope", {});
+
+  std::vector<std::string> blocks = kOpening;
+  for (const char* b : {"slope", "night", "night slope", "wish"}) blocks.push_back(b);
+  EXPECT_EQ(run.pages, PagesOf(blocks));
+  EXPECT_EQ(Find(run, "battle turn 1"), nullptr);
+  const Checkpoint* roll = Find(run, "staff roll");
+  ASSERT_NE(roll, nullptr);
+  EXPECT_EQ(roll->route, demo::kRouteSlope);
+  EXPECT_EQ(roll->battle_result, 0);
+  EXPECT_TRUE(roll->slope_flag);
+  EXPECT_FALSE(roll->forest_flag);
+  EXPECT_EQ(run.titles_seen, 2);
+
+  ReadFlagFiles();
+  EXPECT_TRUE(ScenarioFlagSet(demo::kSlopeFlag));
+  EXPECT_FALSE(ScenarioFlagSet(demo::kForestFlag));
+}
+
+TEST_F(PlaythroughTest, AQuickSaveBeforeTheBattleAQuitAndALoadInANewStartEndAsTheUnbrokenGame) {
+  // The whole forest way with the battle lost, unbroken.
+  ASSERT_TRUE(folder_.Fresh());
+  Plan whole;
+  whole.titles = {demo::kTitleStart, 0};
+  const PlayRecord unbroken = Play(whole, "lost", kDraws);
+  const std::vector<std::string> hit = PagesOf({"battle hit"});
+  const int hits = static_cast<int>(std::count(unbroken.pages.begin(), unbroken.pages.end(), hit[0]));
+  EXPECT_GE(hits, 2) << "every read move costs HP until none is left";
+  const std::vector<std::string> pages = ForestPages(false, hits);
+  EXPECT_EQ(unbroken.pages, pages);
+
+  // Again from a fresh folder: a quick save on the page before the battle, two pages on, quit.
+  ASSERT_TRUE(folder_.Fresh());
+  const int before_battle = static_cast<int>(PagesOf(kOpening).size() + 4);
+  Plan first;
+  first.quick_save_at = before_battle;
+  first.quit_after = before_battle + 1;
+  const PlayRecord broken = Play(first, "saved", kDraws);
+  EXPECT_EQ(IsQuickSaveHeaderValid(), 1) << "the quick-save file, read back";
+
+  // A new start on what the quit left: a new game, then the quick load at its first page.
+  ASSERT_TRUE(folder_.Use());
+  Plan second;
+  second.quick_load_first = true;
+  second.titles = {demo::kTitleStart, 0};
+  const PlayRecord loaded = Play(second, "loaded", kDraws);
+  ASSERT_GE(loaded.pages.size(), 2u);
+  const std::vector<std::string> rest(loaded.pages.begin() + 1, loaded.pages.end());
+  EXPECT_EQ(rest, std::vector<std::string>(pages.begin() + before_battle - 1, pages.end()))
+      << "the story goes on at the saved page";
+  // From the battle on, the same frames as the unbroken game.
+  for (const char* name : {"battle turn 1", "staff roll"}) {
+    const Checkpoint* a = Find(unbroken, name);
+    const Checkpoint* b = Find(loaded, name);
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(a->frame, b->frame) << name;
+    EXPECT_EQ(a->battle_result, b->battle_result) << name;
+  }
+  EXPECT_EQ(Find(loaded, "staff roll")->battle_result, 2) << "lost";
+}
+
+}  // namespace
