@@ -25,7 +25,8 @@ constexpr const char* kRegenerate =
 
 class GoldenFrames {
  public:
-  explicit GoldenFrames(std::string path) : path_(std::move(path)) {
+  explicit GoldenFrames(std::string path)
+      : path_(std::move(path)), frames_(std::filesystem::current_path() / "demo_frames") {
     const char* update = std::getenv("DEMO_UPDATE_GOLDENS");
     updating_ = update != nullptr && update[0] == '1';
     std::ifstream in(path_);
@@ -46,10 +47,10 @@ class GoldenFrames {
     const auto it = hashes_.find(key);
     const bool same = it != hashes_.end() && it->second == hash;
     if ((!same || updating_) && g_Device != nullptr) {
-      std::filesystem::create_directories("demo_frames");
+      std::filesystem::create_directories(frames_);
       std::string file = key;
       for (char& c : file) c = c == ' ' || c == '/' ? '_' : c;
-      g_Device->WriteLastCapturedPng("demo_frames/" + file + ".png");
+      g_Device->WriteLastCapturedPng((frames_ / (file + ".png")).string());
     }
     return same || updating_;
   }
@@ -70,6 +71,7 @@ class GoldenFrames {
 
  private:
   std::string path_;
+  std::filesystem::path frames_;  // in the folder the test started in (the game's is removed)
   bool updating_ = false;
   std::map<std::string, uint64_t> hashes_, seen_;
 };
