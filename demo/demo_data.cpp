@@ -12,7 +12,10 @@
 #include "demo_scenario.h"
 #include "gamekit/assembler.h"
 #include "gamekit/extras_art.h"
+#include "gamekit/save_load_art.h"
 #include "gamekit/title_art.h"
+#include "gamekit/viewer_art.h"
+#include "gamekit/waku_bar_art.h"
 #include "gamekit/backlog_art.h"
 #include "gamekit/battle_art.h"
 #include "gamekit/dialog_pictures.h"
@@ -42,6 +45,8 @@ constexpr const char* kVoiceArchive = "v00.sud";
 
 constexpr const char* kTitle = "星降る丘の約束";
 constexpr const char* kSubtitle = "ひと夏の、流れ星の夜のおはなし";
+// The gallery's pictures, seen once the story shows them.
+constexpr const char* kGalleryPictures[] = {"BGROOM1", "BGHILL1", "BGHILL2", "ED01", "ED02"};
 const std::vector<std::string> kTitleItems = {"はじめから", "つづきから", "おまけ", "設定", "終了"};
 
 bool MakeFolder(const std::string& path) {
@@ -73,6 +78,9 @@ gamekit::MenuStringsText DemoStrings(const Story& story) {
   m.settings[18] = "68";
   m.settings[19] = "450";
   for (gamekit::MenuSectionText& s : m.sections) {
+    if (s.marker == "//ChkNameStr") {
+      s.entries.assign(std::begin(kGalleryPictures), std::end(kGalleryPictures));
+    }
     if (s.marker != "//NameStr") continue;
     s.entries = {""};
     for (const std::string& name : story.speakers) s.entries.push_back(Sjis(name.c_str()));
@@ -216,7 +224,9 @@ bool WriteDemo(const std::string& folder) {
       !gamekit::WriteEffectPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteEndingPictures(folder, kWidth, kHeight) || !gamekit::WriteMusicTracks(folder, "dm_") ||
       !gamekit::WriteWindowPictures(folder, kWallpaper, kWidth, 160) ||
+      !gamekit::WriteWakuBarPictures(folder) ||
       !gamekit::WriteBattlePictures(folder) || !gamekit::WriteSettingsPictures(folder) ||
+      !gamekit::WriteSaveLoadPictures(folder) || !gamekit::WriteViewerPictures(folder) ||
       !gamekit::WriteDialogPictures(folder, kWidth, kHeight) ||
       !gamekit::WriteBacklogPictures(folder) || !gamekit::WriteExtrasPictures(folder) ||
       !gamekit::WriteTitlePictures(folder, kWidth, kHeight, kTitle, kSubtitle, kTitleItems)) {

@@ -28,6 +28,7 @@ constexpr int kForestFlag = 10, kSlopeFlag = 11;
 constexpr uint16_t kBattleVar = 20;
 constexpr uint16_t kBattleResultVar = kBattleVar + 4;
 constexpr uint16_t kScratchVar = 7;  // the effects' results
+constexpr uint16_t kExtrasVar = 50;  // the extras' page, answer and viewer step
 
 // Music: the title's, the story's, the battle's, the night's and the staff roll's tracks (faded in
 // over kMusicFadeTenths tenths of a second), and the chime as the message window first opens.

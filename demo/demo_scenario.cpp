@@ -62,6 +62,7 @@ class Writer {
   }
 
   void Battle();
+  void Extras(int title);
 
  private:
   ScenarioBuilder& b_;
@@ -96,6 +97,48 @@ void Writer::Battle() {
   b_.Cmd(233, {Arg::W(0)});
 }
 
+// おまけ: the gallery of the pictures seen, each opened in the viewer and stepped through, with
+// the list buttons to the scene list and the music room; every way out comes back to the title.
+void Writer::Extras(int title) {
+  const uint16_t page = kExtrasVar, answer = kExtrasVar + 1, step = kExtrasVar + 2;
+  b_.Cmd(156, {Arg::Var(page), Arg::Lit(1)});
+  const int gallery = b_.NewLabel();
+  b_.Bind(gallery);
+  b_.Cmd(156, {Arg::Var(answer), Arg::Lit(0)});
+  b_.Cmd(103, {Arg::Var(page), Arg::Var(answer)});
+  // A cell: the viewer over the picture, next or automatic, until the last picture.
+  const int not_cell = b_.NewLabel();
+  b_.If(Condition().Term(answer).Compare(Cmp::kGreaterEq, 1).And().Term(answer).Compare(Cmp::kLessEq, 20),
+        not_cell);
+  const int viewer = b_.NewLabel();
+  b_.Bind(viewer);
+  b_.Cmd(105, {Arg::Var(step)});
+  b_.Cmd(104, {Arg::Var(step)});
+  const int last = IfEqual(step, 1);
+  b_.Jump(viewer);
+  b_.Bind(last);
+  b_.Jump(gallery);
+  b_.Bind(not_cell);
+  const int not_list = IfEqual(answer, 25);
+  b_.Jump(gallery);
+  b_.Bind(not_list);
+  const int not_scenes = IfEqual(answer, 26);
+  b_.Cmd(156, {Arg::Var(answer), Arg::Lit(0)});
+  b_.Cmd(108, {Arg::Var(page), Arg::Var(answer)});
+  const int scenes_left = IfEqual(answer, 25);
+  b_.Jump(gallery);
+  b_.Bind(scenes_left);
+  b_.Jump(title);
+  b_.Bind(not_scenes);
+  const int not_music = IfEqual(answer, 27);
+  b_.Cmd(102, {Arg::Var(answer)});
+  const int music_left = IfEqual(answer, 25);
+  b_.Jump(gallery);
+  b_.Bind(music_left);
+  b_.Bind(not_music);
+  b_.Jump(title);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
@@ -111,6 +154,18 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
     }
   }
   b.Cmd(6, {Arg::W(1)});  // the backlog records the pages
+  // The button bar: nine buttons in a strip at the bottom right, no sixth.
+  static constexpr uint16_t kBar[10][2] = {{272, 48}, {320, 80}, {624, 56}, {568, 56}, {512, 56},
+                                           {0, 0},    {400, 56}, {456, 56}, {680, 56}, {736, 56}};
+  for (int i = 0; i < 10; ++i) {
+    const bool none = kBar[i][1] == 0;
+    b.Cmd(static_cast<uint16_t>(121 + i), {Arg::W(kBar[i][0]), Arg::W(none ? 0 : 580),
+                                           Arg::W(kBar[i][1]), Arg::W(none ? 0 : 20), Arg::W(0), Arg::W(0)});
+  }
+  // The gallery: cells of 120 x 90 from (40, 40); one group of five rows on its first page.
+  b.Cmd(135, {Arg::W(40), Arg::W(40), Arg::W(120), Arg::W(90), Arg::W(150), Arg::W(110), Arg::W(0),
+              Arg::W(0)});
+  b.Cmd(118, {Arg::W(1), Arg::W(5), Arg::W(5), Arg::W(5), Arg::W(5)});
 
   // The title menu: はじめから, つづきから, おまけ, 設定, 終了.
   const int title = b.NewLabel();
@@ -136,7 +191,7 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
   b.Cmd(31);
   b.Jump(title);
   b.Bind(not_quit);
-  b.Jump(title);  // おまけ: the extras come with their screens
+  w.Extras(title);
   b.Bind(new_game);
 
   // ---- A new game ----
