@@ -11,6 +11,7 @@
 #include "save/options.h"
 #include "save/save_file.h"
 #include "save/save_flow.h"
+#include "screens/extras_pages.h"
 #include "script/display_routines.h"
 #include "script/picture_path.h"
 #include "script/scene_layers.h"
@@ -84,12 +85,12 @@ bool GalleryCellOf(int index, int* page, int* x, int* y) {
   }
   if (group < 0) return false;
   int p = 0;
-  for (int k = 0; k < kGalleryPageStarts; ++k) {
-    if (g_GalleryPageStart[k] <= group && (k == 0 || g_GalleryPageStart[k] > g_GalleryPageStart[k - 1]))
-      p = k + 1;
+  // The first group of page k + 1 is the running sum k of the gallery counts.
+  for (int k = 0; k < kGalleryCountGroups; ++k) {
+    if (g_GalleryCounts[k] <= group && (k == 0 || g_GalleryCounts[k] > g_GalleryCounts[k - 1])) p = k + 1;
   }
   if (p == 0) return false;
-  const int c = group - g_GalleryPageStart[p - 1];
+  const int c = group - g_GalleryCounts[p - 1];
   if (c < 0) return false;
   *page = p;
   *x = (c % kCellColumns) * kCellWidth;

@@ -8,6 +8,7 @@
 #include "script/cmd_frame.h"
 #include "script/cmd_save_load.h"
 #include "script/cmd_screens.h"
+#include "script/cmd_settings.h"
 #include "script/cmd_vars.h"
 #include "script/commands_pending.h"
 #include "script/image.h"
@@ -138,4 +139,5 @@ void ResetCommandTable() {
   RegisterChoiceCommands(g_CommandTable);
   RegisterScreenCommands(g_CommandTable);
   RegisterSaveLoadCommand(g_CommandTable);
+  RegisterSettingsCommands(g_CommandTable);
 }

@@ -17,6 +17,7 @@
 #include "script/message_command.h"
 #include "script/message_window.h"
 #include "script/play_control.h"
+#include "script/cmd_settings.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
@@ -109,6 +110,7 @@ int InitGame() {
   ZeroMem(g_SpeakerState, sizeof(g_SpeakerState));
   for (int32_t& word : g_MsgFrameBackup) word = -1;
   ResetWakuButtons();
+  ResetScriptSettings();
   g_MenuBarEnabled = 1;
   g_ReturnTarget = 0;
   g_TextSpeed = 1;

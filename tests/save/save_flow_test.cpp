@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "save/save_fixture.h"
 #include "save/save_flow.h"
+#include "screens/extras_pages.h"
 #include "shell/menu_resources.h"
 #include "shell/wait_timer.h"
 
@@ -382,8 +383,8 @@ TEST_F(SaveFlowTest, TheSaveScreenOpensSavesAndClosesBackToThePage) {
 
 TEST_F(SaveFlowTest, GalleryCellsAreLookedUpWithinBounds) {
   BuildGalleryStart();
-  const int32_t kept[3] = {g_GalleryPageStart[0], g_GalleryPageStart[1], g_GalleryPageStart[2]};
-  g_GalleryPageStart[0] = 0, g_GalleryPageStart[1] = 25, g_GalleryPageStart[2] = 50;
+  const uint8_t kept[3] = {g_GalleryCounts[0], g_GalleryCounts[1], g_GalleryCounts[2]};
+  g_GalleryCounts[0] = 0, g_GalleryCounts[1] = 25, g_GalleryCounts[2] = 50;
   struct Row {
     int index;
     bool found;
@@ -408,12 +409,12 @@ TEST_F(SaveFlowTest, GalleryCellsAreLookedUpWithinBounds) {
     EXPECT_EQ(y, r.y) << r.index;
   }
   // Page starts that are not rising leave the later pages out rather than placing cells below 0.
-  g_GalleryPageStart[1] = 0, g_GalleryPageStart[2] = 0;
+  g_GalleryCounts[1] = 0, g_GalleryCounts[2] = 0;
   int page = 0, x = 0, y = 0;
   ASSERT_TRUE(GalleryCellOf(g_GalleryStart[30], &page, &x, &y));
   EXPECT_EQ(page, 1);
   EXPECT_EQ(y, 30 / 5 * 144);
-  for (int k = 0; k < 3; ++k) g_GalleryPageStart[k] = kept[k];
+  for (int k = 0; k < 3; ++k) g_GalleryCounts[k] = kept[k];
 }
 
 TEST_F(SaveFlowTest, TheNameLengthFollowsTheLeaf) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,8 +21,13 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "save/options.h"
+#include "screens/extras_pages.h"
+#include "screens/pic_menu.h"
+#include "script/cmd_choice.h"
+#include "script/cmd_settings.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/vars.h"
 #include "shell/init_game.h"
@@ -219,16 +225,34 @@ TEST_F(StartupTest, InitGameStartsTheScenarioStateAfresh) {
   g_VseFade = Fade::kStartPending;
   g_BgmFadeCtl.target = 0;
   g_VseFadeCtl.next = 5;
+  // ... and the script's settings of that game.
+  g_FileAccessSwitch = 0;
+  g_HideAllowed = 0;
+  g_ScriptSwitch143 = 0;
+  std::strcpy(g_SaveTitle, "old");
+  g_PictItemCount = 2;
+  g_PictOverlayName[0] = 'X';
+  g_ChoiceLayout[0] = 1;
+  g_InitParams[10] = 0;
+  g_GalleryLayout[5] = 0;
+  g_LayoutBlocks[2][3] = 0;
   struct Seen {
     uint32_t visits = 1, newest = 1;
     int32_t random4 = 1, bgm_fade = 1, vse_fade = 1, bgm_target = 0;
     uint32_t vse_next = 0;
+    // 34, 75, 143; the save title; 133's count and overlay; a word of 131, 134, 135 and 138
+    int32_t file_access = 0, hide = 0, skip = 0, title = 1, pict_count = 0, overlay = 1;
+    uint32_t choice = 0;
+    int32_t init = 0, gallery = 0, block = 0;
   };
   static Seen seen;
   seen = Seen();
   g_CommandTable[2 - 1] = [] {
     seen = {g_VisitCounters[5], g_RewindRing[kRewindNewest].script_offset, g_LastRandom4,
-            g_BgmFade, g_VseFade, g_BgmFadeCtl.target, g_VseFadeCtl.next};
+            g_BgmFade, g_VseFade, g_BgmFadeCtl.target, g_VseFadeCtl.next,
+            g_FileAccessSwitch, g_HideAllowed, g_ScriptSwitch143, g_SaveTitle[0], g_PictItemCount,
+            g_PictOverlayName[0], g_ChoiceLayout[0], g_InitParams[10], g_GalleryLayout[5],
+            g_LayoutBlocks[2][3]};
     return CmdResult::Stop;
   };
   CloseAt(2000);
@@ -240,6 +264,16 @@ TEST_F(StartupTest, InitGameStartsTheScenarioStateAfresh) {
   EXPECT_EQ(seen.vse_fade, Fade::kNone);
   EXPECT_EQ(seen.bgm_target, -10000);
   EXPECT_EQ(seen.vse_next, 0xFFFFFFFFu);
+  EXPECT_EQ(seen.file_access, 1);
+  EXPECT_EQ(seen.hide, 1);
+  EXPECT_EQ(seen.skip, 1);
+  EXPECT_EQ(seen.title, 0);
+  EXPECT_EQ(seen.pict_count, 4);
+  EXPECT_EQ(seen.overlay, 0);
+  EXPECT_EQ(seen.choice, 8u);
+  EXPECT_EQ(seen.init, 8);
+  EXPECT_EQ(seen.gallery, 112);
+  EXPECT_EQ(seen.block, 40);
 }
 
 TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithoutAWindowAndAFailureCode) {
