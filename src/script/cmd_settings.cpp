@@ -133,4 +133,5 @@ void RegisterSettingsCommands(CommandHandler* table) {
   table[138 - 1] = CmdSetLayoutBlock<2>;
   table[141 - 1] = SetWord<&g_SavedWord141>;
   table[143 - 1] = SetByteSwitch<&g_ScriptSwitch143>;
+  RegisterScreenSettingsCommands(table);
 }

@@ -52,4 +52,6 @@ CmdResult CmdQuitGame();
 // 75 (the button layouts of 121 to 130 are the input state's, ResetWakuButtons).
 void ResetScriptSettings();
 
+// Both files' commands.
 void RegisterSettingsCommands(CommandHandler* table);
+void RegisterScreenSettingsCommands(CommandHandler* table);

@@ -20,16 +20,10 @@ struct PendingCommand {
 };
 
 inline constexpr PendingCommand kPendingCommands[] = {
-  {14, "CmdOpenConfigPage1", "", "screen and settings"},
-  {31, "CmdQuitGame", "", "screen and settings"},
-  {40, "CmdReturnToTitle", "w", "screen and settings"},
-  {74, "CmdEnableMenu", "w", "screen and settings"},
   {102, "CmdRunMusicRoom", "v", "screen and settings"},
   {103, "CmdRunCgGallery", "vv", "screen and settings"},
   {104, "CmdGalleryNext", "v", "screen and settings"},
   {108, "CmdRunSceneGallery", "vv", "screen and settings"},
-  {227, "CmdOpenHelp", "", "screen and settings"},
-  {228, "CmdOpenHomePage", "", "screen and settings"},
 };
 
 inline constexpr int kPendingCommandCount = sizeof(kPendingCommands) / sizeof(kPendingCommands[0]);

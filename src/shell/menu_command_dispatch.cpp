@@ -4,9 +4,11 @@
 #include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/input_state.h"
+#include "shell/key_input.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/shutdown.h"
+#include "shell/wait_timer.h"
 #include "shell/startup_pending.h"
 
 namespace {
@@ -16,9 +18,23 @@ void BackTo(uint8_t target) {
   ReturnToTitle();
 }
 
+// The script's quit command waits for an answer that will not come. A running interpreter
+// re-enters the command itself; otherwise the next tick runs it (a click posted now could carry
+// the same time as the script's last run and be dropped as stale), or, while the timer has a
+// reason of its own, a click.
+void ResumeUnansweredQuit() {
+  g_ScriptQuitWait = 0;
+  if (g_Busy == 2) return;
+  if (g_WaitReason == WaitReason::kNone) {
+    SetWaitTimer(0, WaitReason::kRunScript, 100);
+  } else {
+    PostClick();
+  }
+}
+
 }  // namespace
 
-intptr_t OnCommand(uintptr_t wparam, intptr_t) {
+intptr_t OnCommand(uintptr_t wparam, intptr_t lparam) {
   switch (static_cast<uint32_t>(wparam & 0xFFFF)) {
     case kCmdBackToStart: BackTo(0); break;
     case kCmdBackToMenu: BackTo(1); break;
@@ -28,7 +44,10 @@ intptr_t OnCommand(uintptr_t wparam, intptr_t) {
     case kCmdQuickLoad: QuickLoad(); break;
     case kCmdQuit: {
       const QuitSource source = g_ScriptQuitWait != 0 ? QuitSource::kScript : QuitSource::kMenu;
-      if (RequestQuit(source) == QuitAnswer::kNotAsked) return -1;
+      const QuitAnswer answer = RequestQuit(source);
+      const bool unanswered = answer == QuitAnswer::kRefused || answer == QuitAnswer::kNotAsked;
+      if (unanswered && lparam == kScriptQuitRequest && g_ScriptQuitWait != 0) ResumeUnansweredQuit();
+      if (answer == QuitAnswer::kNotAsked) return -1;
       break;
     }
     case kCmdAuto: AutoModeCmd(); break;

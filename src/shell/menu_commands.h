@@ -65,7 +65,11 @@ void EnableHideItem(int on);
 // ---- Commands ------------------------------------------------------------------------------------
 // WM_COMMAND: dispatches on the low word of wparam. 0, or -1 when the quit question was not asked
 // because a message dialog is open.
+// A quit command whose lparam is kScriptQuitRequest is the one the script's quit command posted:
+// when it is refused or not asked, g_ScriptQuitWait is cleared and the script resumed, so that it
+// goes on as after a No instead of waiting for an answer that never comes.
 intptr_t OnCommand(uintptr_t wparam, intptr_t lparam);
+constexpr intptr_t kScriptQuitRequest = 31;
 
 void ToggleFullScreen();
 void HideWindowCmd();
@@ -87,7 +91,8 @@ void RemoveMenuBar();
 void RedrawScene();
 void RestoreAfterDialog();
 
-// The page the home-page command opens.
+// The page the home-page command (and the script's command 228) opens: our own address, a
+// setting of this build (menu_command_misc.cpp).
 extern const char* const kHomePageUrl;
 
 // SaveBmp's file name: "BMP\%s.BMP" for a background of the single-picture list, else "BMP\" +

@@ -36,7 +36,6 @@ PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
 PENDING void EditBoxOnImeComposition() { Waiting("EditBoxOnImeComposition"); }
 PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
-PENDING uint8_t g_ScriptQuitWait = 0;
 PENDING int32_t g_ExtraMode = 0;
 PENDING uint8_t g_IgnoreNextRelease = 0;
 PENDING uint32_t g_MenuVarIndex = 0;

@@ -13,7 +13,6 @@
 //
 // State kept here until its owner defines it (the same names and types):
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
-//   g_ScriptQuitWait (settings commands);
 //   g_ExtraMode (screen commands: 3 while a scene of the extras is replayed);
 //   g_MenuVarIndex (extras: the script variable of the list's page); g_MenuItemIndex
 //   (extras: the current item, which the system-voice command reads); the state a save record
@@ -56,7 +55,6 @@ void EditBoxOnImeComposition();
 void EditBoxRefresh();
 
 // ---- State of other subsystems ------------------------------------------------------------------
-extern uint8_t g_ScriptQuitWait;
 extern int32_t g_ExtraMode;
 extern uint8_t g_IgnoreNextRelease;
 extern uint32_t g_MenuVarIndex;

@@ -61,7 +61,8 @@ TEST_F(OpcodesTest, EveryCodeReadsExactlyTheOperandsTheAssemblerWrites) {
       ScriptRun(9);
       if (g_ResumeOp == 0) break;
     }
-    EXPECT_EQ(g_ScriptPc, b.LabelOffset(next));
+    // The return to the title starts the scenario again from its first byte.
+    EXPECT_EQ(g_ScriptPc, code == 40 ? 0u : b.LabelOffset(next));
     if (IsStopCode(code)) {
       EXPECT_EQ(g_ResumeOp, 0u);
     }
