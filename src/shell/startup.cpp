@@ -145,6 +145,9 @@ int WinMain(uintptr_t instance, uintptr_t previous, const char* command_line, in
   }
   g_MainWnd = plat::kMainWindow;
   plat::SetMenuBar(LoadMainMenu());
+  // Shown at the chosen size from the first paint on; the second stage confirms the size against
+  // the display's sizes.
+  plat::SetWindowGameArea(g_DisplayWidth, g_DisplayHeight);
   if (!CheckJapaneseFonts()) {
     SystemBox(plat::Utf8ToCp932("表示に必要なフォントデータが見つかりません。\n") +
               "Font data required for a display is not found. ");

@@ -69,7 +69,7 @@ struct Look {
   int x = 0, y = 0;
   int client_w = 0, client_h = 0, area_w = 0, area_h = 0;
 };
-Look g_start, g_full, g_back;
+Look g_first, g_start, g_full, g_back;
 
 Look TakeLook() {
   Look l;
@@ -109,7 +109,8 @@ TEST_F(MenuRunTest, WindowedToFullScreenAndBackTrimsTheMenuWritesTheChoiceAndKee
   // FULLSZ 1024 x 768 is one of the desktop's sizes: the window shows the game area at it.
   hl::SetDesktopMode({1280, 1024, 32, 60});
   hl::SetDisplayModes({{1280, 1024, 32, 60}, {1024, 768, 32, 60}});
-  g_start = g_full = g_back = Look();
+  g_first = g_start = g_full = g_back = Look();
+  At(50, [] { g_first = TakeLook(); });  // before the second stage
   At(900, [] { g_start = TakeLook(); });
   At(1000, [] {
     Command(kCmdFullScreen);
@@ -129,6 +130,8 @@ TEST_F(MenuRunTest, WindowedToFullScreenAndBackTrimsTheMenuWritesTheChoiceAndKee
   EXPECT_EQ(g_full.file, 1);
   EXPECT_EQ(g_full.busy, 0);
   EXPECT_EQ(g_full.reason, WaitReason::kClickWait) << "the click wait is armed again";
+  EXPECT_EQ(g_first.client_w, 1024) << "the window is shown at FULLSZ from the first paint";
+  EXPECT_EQ(g_first.client_h, 768 + plat::kMenuStripHeight);
   EXPECT_EQ(g_start.client_w, 1024) << "start-up opens the window at FULLSZ";
   EXPECT_EQ(g_start.client_h, 768 + plat::kMenuStripHeight);
   EXPECT_EQ(g_full.client_w, 1280);

@@ -172,6 +172,8 @@ TEST_F(StartupTest, BothStagesRunInOrderAndTheScenarioStartsAtOffsetZero) {
 TEST_F(StartupTest, WindowHasTheTitleTheTrimmedMenuAndTheOptionValues) {
   gamekit::StartupFixture f;
   Write(f);
+  // Room for the window at FULLSZ (1024 x 768) below the strip where POSITION puts it.
+  hl::SetDesktopMode({1280, 1024, 32, 60});
   // Look at the window while the program runs, when the scenario reaches its stop.
   struct Seen {
     std::string title;
