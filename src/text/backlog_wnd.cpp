@@ -14,6 +14,7 @@
 #include "script/menu_items.h"
 #include "script/message_command.h"
 #include "script/message_window.h"
+#include "script/picture_path.h"
 #include "script/play_control.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
@@ -114,21 +115,27 @@ void BacklogWnd::DrawStepMark() {
   static const int32_t kSy[4] = {521, 541, 561, 581};
   const int32_t step = BacklogWheelStep();
   const int k = step == 1 ? 0 : step == 2 ? 1 : step == 4 ? 2 : 3;
-  SetOverlay(0, "BLOGWP", 786, 568, 10, 17, 88, kSy[k]);
+  char sheet[kCgPathSize];
+  CgPathOrEmpty(sheet, "BLOGWP");
+  SetOverlay(0, sheet, 786, 568, 10, 17, 88, kSy[k]);
 }
 
 void BacklogWnd::Recreate() {
   if (g_Gfx == nullptr) return;
-  LoadBackground("BLBASE", 0, 0, g_ScreenWidth, g_ScreenHeight, 0, 0);
+  char path[kCgPathSize];
+  CgPathOrEmpty(path, "BLBASE");
+  LoadBackground(path, 0, 0, g_ScreenWidth, g_ScreenHeight, 0, 0);
   const BlitRect bar = {g_ScreenWidth - 40, 0, 40, g_ScreenHeight, 0, 0};
-  BlitDecorations("BLOGWB", &bar, 1);
+  CgPathOrEmpty(path, "BLOGWB");
+  BlitDecorations(path, &bar, 1);
   DrawStepMark();
   g_Gfx->SetTextStyle(0, 20, static_cast<int32_t>(Weight()), 0xFFFF00, kShadow);
   TextRecord normal, hover;
   g_Gfx->GetTextStyle(&normal);
   hover = normal;
   SetBarValues(&m_thumbLength, 1);
-  CreateControlsWithFont("BLOGWP", kBacklogControls, kRects, kPictures, kTypes, 0, nullptr,
+  CgPathOrEmpty(path, "BLOGWP");
+  CreateControlsWithFont(path, kBacklogControls, kRects, kPictures, kTypes, 0, nullptr,
                          &normal, &hover);
   SetControlRange(3, 0, kBacklogBarRange);
   SetControlValue(3, kBacklogBarRange - m_thumbLength);
@@ -247,7 +254,8 @@ void BacklogDrawPage(int32_t top, int render) {
   view.text_x = 144;
   view.line_height = 22;
   TextLayer& layer = *wnd.m_textLayer;
-  layer.Clear();
+  layer.ClearRect(0, 0, layer.Width(), layer.Height());  // kept shown, its textures kept
+  layer.SetVisible(1);
   for (int k = 0; k < kBacklogPerPage; ++k) {
     wnd.ClearTextButton(kVoiceMarkFirst + k);
     wnd.EnableControl(kVoiceMarkFirst + k, 0);

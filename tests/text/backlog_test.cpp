@@ -257,6 +257,18 @@ TEST_F(BacklogScreenTest, TheWheelOpensTheNewestPageAndLeavesPastIt) {
   EXPECT_TRUE(Ink(24, 6, 140, 46)) << "the name, in two lines";
   EXPECT_FALSE(Ink(24, 80, 140, 120)) << "the same speaker again: no name";
   EXPECT_EQ(Mark(0)->m_enabled, 1u) << "a voiced row has its mark";
+  // On screen: the page picture under the text, and the text above it.
+  GfxRenderFrame();
+  const uint8_t* bits = g_Device->BackBufferBits();
+  const auto px = [bits](int32_t x, int32_t y) {
+    const uint8_t* p = bits + (static_cast<size_t>(y) * 800 + x) * 4;
+    return uint32_t{p[2]} << 16 | p[1] << 8 | p[0];
+  };
+  EXPECT_EQ(px(600, 300), 0x102030u) << "the page picture";
+  int lit = 0;
+  for (int32_t y = 6; y < 28; ++y)
+    for (int32_t x = 144; x < 400; ++x) lit += px(x, y) != 0x102030u;
+  EXPECT_GT(lit, 20) << "the text line is drawn over it";
 
   Wheel(120);
   EXPECT_EQ(g_BacklogView.top, 18) << "away: back by a page over the wheel step";
