@@ -13,6 +13,7 @@
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/options_writer.h"
 #include "gamekit/pack_encoder.h"
+#include "gamekit/rewind_fuzz.h"
 #include "gamekit/picture_writer.h"
 #include "gamekit/sound_writer.h"
 #include "gamekit/startup_fixture.h"
@@ -269,6 +270,25 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
              {"grid_load", SaveFuzzInput(8 | 16, 0, 12, 0x39, P{{title5, std::vector<uint8_t>(128, 0x82)}})},
              {"grid_save_quick", SaveFuzzInput(8 | 32, 1, 10, 0xFF, P{{69120, {0, 0, 1, 0}}})},
              {"only_quick", SaveFuzzInput(2 | 16 | 32, 0, 2, 0x00, {})}};
+       }},
+      {"fuzz_rewind_backlog",
+       [] {
+         using P = std::vector<RewindFuzzPatch>;
+         const auto u32 = [](uint32_t v) {
+           return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                       static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+         };
+         constexpr uint32_t kIndex = 141563 - kRewindFuzzAreaStart;
+         constexpr uint32_t kView = 145591 - kRewindFuzzAreaStart;
+         constexpr uint32_t kRecord39 = 39 * 1692;
+         const std::vector<uint8_t> ops = {0x01, 0x08, 0x03, 0x44, 0x05, 0x06, 0x07, 0x02};
+         return std::vector<FuzzSeed>{
+             {"plain", RewindFuzzInput(ops, {})},
+             {"voiced_only", RewindFuzzInput({0x11, 0x06, 0x0F, 0x17, 0x02, 0x02, 0x02, 0x02}, {})},
+             {"replaying", RewindFuzzInput(ops, P{{kIndex, u32(37)}})},
+             {"wrapped", RewindFuzzInput(ops, P{{kView + 16, u32(199)}, {kView + 32, u32(1)}, {kView + 12, u32(150)}})},
+             {"hostile_newest", RewindFuzzInput(ops, P{{kRecord39 + 1688, u32(40)}, {kRecord39 + 120, u32(13)}})},
+             {"entry_past_end", RewindFuzzInput(ops, P{{20 * 2 + 141571 - kRewindFuzzAreaStart, u32(0x7FFF)}})}};
        }},
       {"fuzz_glyph_cache",
        [] {
