@@ -5,7 +5,6 @@
 // mouse or with the keys. At each answer it writes a checkpoint: the presented frame's hash and
 // what the game shows and plays.
 #pragma once
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
