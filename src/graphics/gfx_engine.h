@@ -218,6 +218,10 @@ class GfxEngine {
   // Cuts w x h (-1: the sheet's width or height) at (x, y) of the picture into m_cutBmp; 1 when
   // its mask was cut too.
   int CutImagePart(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);
+  // A further cut of the picture the last CutImagePart loaded, without loading it again, when
+  // name is that picture's and it loaded (else CutImagePart). Only for a caller that knows the
+  // work image has not been used since (the buttons of one control table).
+  int CutImagePartAgain(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);
   // The same, loading the picture only when its name differs from g_LastImageName; the cut's
   // last 4 rows are the sheet's bottom 4 rows (the end caps of the stretchable pieces).
   int CutImagePartCached(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);

@@ -13,6 +13,9 @@ uint32_t g_CutWords3[2][2] = {};
 
 namespace {
 
+// What the last CutImagePart left in the work image: its size (0 when nothing loaded) and name.
+uint32_t g_lastCutSize = 0;
+
 constexpr int32_t kEndCapRows = 4;
 
 // The sheet row (from the top) of cut row r.
@@ -83,8 +86,18 @@ int GfxEngine::CutImagePart(const char* name, int32_t x, int32_t y, int32_t w, i
   } else {
     ClearLastImageName();
   }
+  g_lastCutSize = name != nullptr ? size : 0;
   return CutSheetRect(m_workBmp, size, h2 == kMaskedWord, {x, y, w, h}, false, m_cutBmp,
                       sizeof(m_cutBmp));
+}
+
+int GfxEngine::CutImagePartAgain(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (name == nullptr || g_lastCutSize == 0 || g_LastImageName[0] == '\0' ||
+      std::strncmp(name, g_LastImageName, sizeof(g_LastImageName)) != 0) {
+    return CutImagePart(name, x, y, w, h);
+  }
+  return CutSheetRect(m_workBmp, g_lastCutSize, g_CutWords3[0][0] == kMaskedWord, {x, y, w, h}, false,
+                      m_cutBmp, sizeof(m_cutBmp));
 }
 
 int GfxEngine::CutImagePartCached(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -15,7 +15,7 @@
 //   84 x 24), where the settings screens take them;
 //   the mode captions (200 x 24): saving at (0, 376), loading at (200, 376).
 // The decorations a screen blits are its buttons' rest or greyed looks and the mode caption at
-// (296, 16): 19 pieces in the list, 15 in the grid.
+// (296, 16): 18 pieces in the list, 14 in the grid.
 #pragma once
 #include <cstdint>
 

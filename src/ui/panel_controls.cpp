@@ -19,9 +19,19 @@ void UseStyle(const TextRecord* record) {
   }
 }
 
+// While a table is built, the push buttons and toggles that follow each other cut their pictures
+// from the sheet loaded once (nothing else uses the work image between them); any other control
+// ends the run, and outside a build every cut loads.
+bool g_buttonRun = false;     // buttons are being made one after another
+bool g_loadedInRun = false;   // one of them has loaded the sheet
+
 int Cut(const char* sheet, const ControlRect& r) {
+  if (g_buttonRun && g_loadedInRun) return g_Gfx->CutImagePartAgain(sheet, r.x, r.y, r.w, r.h);
+  g_loadedInRun = g_buttonRun;
   return g_Gfx->CutImagePart(sheet, r.x, r.y, r.w, r.h);
 }
+
+void EndButtonRun() { g_buttonRun = g_loadedInRun = false; }
 
 const uint8_t* Part() { return g_Gfx->m_cutBmp; }
 constexpr size_t kPartSize = sizeof(GfxEngine::m_cutBmp);
@@ -93,6 +103,7 @@ void Panel::BuildControls(const char* sheet, int count, const ControlRect* rects
   if (g_Gfx == nullptr || rects == nullptr || pictures == nullptr || types == nullptr) return;
   FreeTable();  // a table made before goes with its controls
   m_hovered = m_dragged = -1;
+  EndButtonRun();
   count = std::max(count, 0);
   m_table = std::make_unique<ControlSlot[]>(static_cast<size_t>(count));
   m_count = count;
@@ -104,9 +115,11 @@ void Panel::BuildControls(const char* sheet, int count, const ControlRect* rects
     slot = ControlSlot{rects[i].x, rects[i].y, rects[i].w, rects[i].h, types[i], 0, 0, 0, nullptr};
     const ControlImageRect& pic = pictures[i];
     const uint32_t type = slot.type;
+    if (type != kPushButton && type != kToggle) EndButtonRun();
     switch (type) {
       case kPushButton:
       case kToggle:
+        g_buttonRun = true;
         slot.control = MakeButton(sheet, slot, pic);
         break;
       case kTextButton:
@@ -162,6 +175,7 @@ void Panel::BuildControls(const char* sheet, int count, const ControlRect* rects
       slot.groupHead = head;
     }
   }
+  EndButtonRun();
 }
 
 void Panel::ReloadControlImages(const char* sheet, int i, const ControlImageRect& picture) {

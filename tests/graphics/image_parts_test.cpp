@@ -1,4 +1,4 @@
-// Cached cuts with their end caps and when they load, the blit of a picture rectangle into the
+// Cached cuts with their end caps and when they load, further cuts of the sheet just loaded, the blit of a picture rectangle into the
 // screen layer, the scene thumbnail (composition, placement, the area-averaging shrink and the
 // block's layout), icons, and the flipped row copy.
 #include <gtest/gtest.h>
@@ -115,6 +115,31 @@ TEST_F(ImagePartsTest, ACachedCutLoadsOnlyWhenTheWorkImageNoLongerHoldsItsSheet)
   // A name that loads nothing is not remembered.
   EXPECT_EQ(engine_->CutImagePart(Path("NONE").c_str(), 0, 0, 4, 4), 0);
   EXPECT_STREQ(g_LastImageName, "");
+}
+
+TEST_F(ImagePartsTest, AFurtherCutTakesTheSheetTheLastCutLoadedAndLoadsAnyOther) {
+  auto mark = [&](uint8_t v) { engine_->m_workBmp[kBmpHeadersSize + 19 * 40 * 3] = v; };
+  ASSERT_EQ(engine_->CutImagePart(Path("SHEET").c_str(), 0, 0, 4, 4), 1);
+  mark(77);
+  EXPECT_EQ(engine_->CutImagePartAgain(Path("SHEET").c_str(), 0, 0, 3, 6), 1) << "with its mask";
+  BmpView cut = Cut();
+  EXPECT_EQ(cut.height, 6);
+  EXPECT_EQ(cut.Row(0)[0], 77) << "not loaded again";
+  EXPECT_EQ(XY(cut, 2, 5), std::pair(2, 5));
+  // Another name loads that picture.
+  EXPECT_EQ(engine_->CutImagePartAgain(Path("PLAIN").c_str(), 0, 0, 2, 2), 0);
+  EXPECT_EQ(Cut().Row(0)[2], 0x10);
+  EXPECT_EQ(engine_->CutImagePartAgain(Path("SHEET").c_str(), 0, 0, 1, 1), 1);
+  EXPECT_EQ(Cut().Row(0)[0], 0) << "loaded again after the other picture";
+  // After a load of its own the work image is not the last cut's.
+  mark(77);
+  engine_->LoadImageToWork(Path("PLAIN").c_str());
+  engine_->LoadImageToWork(Path("SHEET").c_str());
+  mark(77);
+  EXPECT_EQ(engine_->CutImagePartAgain(Path("SHEET").c_str(), 0, 0, 1, 1), 1);
+  EXPECT_EQ(Cut().Row(0)[0], 0);
+  EXPECT_EQ(engine_->CutImagePartAgain(Path("NONE").c_str(), 0, 0, 1, 1), 0);
+  EXPECT_EQ(engine_->CutImagePartAgain(Path("NONE").c_str(), 0, 0, 1, 1), 0);
 }
 
 TEST_F(ImagePartsTest, ARectangleOfAPictureGoesIntoTheScreenLayer) {
