@@ -153,7 +153,6 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
       break;
     }
   }
-  b.Cmd(6, {Arg::W(1)});  // the backlog records the pages
   // The button bar: nine buttons in a strip at the bottom right, no sixth.
   static constexpr uint16_t kBar[10][2] = {{272, 48}, {320, 80}, {624, 56}, {568, 56}, {512, 56},
                                            {0, 0},    {400, 56}, {456, 56}, {680, 56}, {736, 56}};
@@ -198,6 +197,7 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
   b.Cmd(156, {Arg::Var(kRouteVar), Arg::Lit(0)});
   b.Cmd(156, {Arg::Var(kBattleResultVar), Arg::Lit(0)});
   b.Cmd(5);
+  b.Cmd(6, {Arg::W(1)});  // the backlog records the pages
   w.Music(kStoryMusic);
   w.Background("BGROOM1", 10);
   b.Cmd(36, {Arg::W(0), Arg::W(24), Arg::W(400)});
@@ -227,6 +227,7 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
            for (const std::string& t : story.choices.at("route")) texts.push_back(Sjis(t));
            return texts;
          }())});
+  b.Cmd(62, {Arg::W(1)});  // a rewind replay answers the choice from its record
   b.Cmd(204, {Arg::Var(kRouteVar)});
   const int slope = w.IfEqual(kRouteVar, kRouteForest);
   b.Cmd(64, {Arg::W(kForestFlag)});

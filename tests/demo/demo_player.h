@@ -32,12 +32,14 @@
 #include "screens/msg_dlg.h"
 #include "screens/pic_menu.h"
 #include "screens/sel_panel.h"
+#include "script/backlog_ring.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
 #include "script/message_window.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/real_run_reset.h"
 #include "shell/startup.h"
@@ -76,6 +78,8 @@ struct Plan {
   int quit_after = 0;
   // Quick-load at the first page of the run (the question answered Yes).
   bool quick_load_first = false;
+  // The page at which to open the backlog (the wheel turned away) and leave it again (toward).
+  int backlog_at = 0;
 };
 
 // The player's record of one run.
@@ -190,6 +194,7 @@ class Player {
       return;
     }
     if (g_GameMode == GameMode::kStaffRoll) return Roll();  // the roll runs within its command
+    if (g_GameMode == GameMode::kBacklog) return Backlog();
     if (g_ScriptRunDepth != 0) {  // the script is running: nothing waits for the player yet
       busy_until_ = 0;
       return;
@@ -216,6 +221,12 @@ class Player {
   }
 
   void Page() {
+    if (pages_ + 1 == plan_.backlog_at) {  // the backlog first, then read on after it
+      plan_.backlog_at = -1;
+      hl::Wheel(Now() + 1, 1, 400, 300);
+      busy_until_ = Now() + 300;
+      return;
+    }
     if (pages_ + 1 == plan_.quick_save_at) {  // saved first, then read on at the next look
       Command(kCmdQuickSave);
       busy_until_ = Now() + 300;
@@ -267,6 +278,16 @@ class Player {
     hl::Click(Now() + 1, 396, 164 + 48 * (a - 1));  // the middle of button a
   }
 
+  // The backlog is looked at, then left by the wheel toward the player past its newest page.
+  void Backlog() {
+    if (!backlog_marked_) {
+      backlog_marked_ = true;
+      Mark("backlog");
+    }
+    hl::Wheel(Now() + 1, -1, 400, 300);
+    busy_until_ = Now() + 300;
+  }
+
   // The roll is looked at once it has run three seconds, then ended by a click or Enter.
   void Roll() {
     if (roll_seen_at_ == 0) roll_seen_at_ = Now();
@@ -287,7 +308,7 @@ class Player {
   PlayRecord run_;
   int pages_ = 0, turns_ = 0;
   uint64_t busy_until_ = 0, roll_seen_at_ = 0;
-  bool roll_marked_ = false, answer_yes_ = false, hovering_ = false;
+  bool roll_marked_ = false, answer_yes_ = false, hovering_ = false, backlog_marked_ = false;
 };
 
 // A game folder of a test's own, a copy of the demo's data set that the build wrote (make_demo

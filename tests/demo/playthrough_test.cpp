@@ -96,6 +96,7 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleAndComesBackTo
   plan.route = demo::kRouteForest;
   plan.actions = {1};
   plan.titles = {demo::kTitleStart, 0};
+  plan.backlog_at = 4;
   const PlayRecord run = Play(plan, "forest", kEvasions);
 
   EXPECT_EQ(run.pages, ForestPages(true, 0));
@@ -109,6 +110,9 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleAndComesBackTo
   EXPECT_TRUE(first->window_open);
   EXPECT_TRUE(first->plate) << "the speaker's name plate";
   EXPECT_EQ(first->bgm, demo::kStoryMusic) << "the story's music goes on into its loop";
+  const Checkpoint* backlog = Find(run, "backlog");
+  ASSERT_NE(backlog, nullptr) << "the wheel away from the player opens the backlog";
+  EXPECT_EQ(backlog->mode, GameMode::kBacklog);
   const Checkpoint* turn = Find(run, "battle turn 1");
   ASSERT_NE(turn, nullptr);
   EXPECT_TRUE(turn->hp_bar);
