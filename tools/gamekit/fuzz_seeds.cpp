@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "gamekit/assembler.h"
 #include "gamekit/effect_seeds.h"
@@ -210,6 +211,20 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
          return std::vector<FuzzSeed>{{"file", Cat({0}, Text("CG\\ST.CGF"))},
                                       {"create", Cat({1}, Text("save\\sub\\NEW.SAV"))},
                                       {"cp932", Cat({0}, Text(plat::Utf8ToCp932("表\\x")))}};
+       }},
+      {"fuzz_msg_box",
+       [] {
+         // Byte 0: the box type (0x10: also the wide frame); then the text.
+         Bytes long_cut = Text(std::string(254, 'a'));
+         long_cut.insert(long_cut.end(), {0x82, 0xA0, 'z'});  // a character across the 255th byte
+         std::string lines;
+         for (int i = 0; i < 20; ++i) lines += "  line " + std::to_string(i) + "\n";
+         return std::vector<FuzzSeed>{
+             {"question", Cat({4}, Text(plat::Utf8ToCp932("ゲームを終了しますか？\n（保存していない進行は失われます）")))},
+             {"long_cut", Cat({0}, long_cut)},
+             {"many_lines", Cat({1}, Text(lines))},
+             {"wide", Cat({0x13}, Text(std::string(40, 'w') + "\n\tshort"))},
+             {"lone_lead", Cat({0}, Bytes{'a', 'b', 0x82})}};
        }},
       {"fuzz_scenario", Scenarios},
       {"fuzz_tone_curves", ToneCurveSeeds},
