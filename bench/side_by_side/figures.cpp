@@ -1,8 +1,10 @@
 // Every figure of the runner, in the order they are printed.
 void RegisterPictureFigures();
 void RegisterFrameFigures();
+void RegisterChoiceFigures();
 
 void RegisterFigures() {
   RegisterPictureFigures();
   RegisterFrameFigures();
+  RegisterChoiceFigures();
 }
