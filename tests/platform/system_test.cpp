@@ -278,7 +278,8 @@ TEST_F(SystemTest, EachTerminationSignalBecomesOneEndSessionMessage) {
   }
 }
 
-TEST_F(SystemTest, ASecondSignalEndsTheProcessAtOnce) {
+// The two that end a process run in a child of their own, with no folder to leave behind.
+TEST(SystemDeathTest, ASecondSignalEndsTheProcessAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -290,7 +291,7 @@ TEST_F(SystemTest, ASecondSignalEndsTheProcessAtOnce) {
       ::testing::KilledBySignal(SIGINT), "");
 }
 
-TEST_F(SystemTest, AnEndThatHangsPastTheDeadlineEndsTheProcess) {
+TEST(SystemDeathTest, AnEndThatHangsPastTheDeadlineEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

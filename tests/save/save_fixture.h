@@ -126,6 +126,11 @@ class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::headless::Reset();
+    if (!dir_.empty()) {  // a test that starts over: the folder of its first start goes
+      plat::SetCurrentFolder(old_dir_);
+      std::error_code ec;
+      fs::remove_all(dir_, ec);
+    }
     dir_ = testsupport::NewTempFolder("save_test_");
     ASSERT_FALSE(dir_.empty());
     old_dir_ = plat::CurrentFolder();

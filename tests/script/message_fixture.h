@@ -233,10 +233,19 @@ class MessageTest : public ScriptTest {
       folder_ = gfxtest::MakeGameFolder();
       gfxtest::SetGameGlobals(folder_);
     }
+    // Its folder goes when the program ends.
+    struct RemovedAtExit {
+      std::filesystem::path dir;
+      ~RemovedAtExit() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+    };
+    static const RemovedAtExit archive_dir{std::filesystem::temp_directory_path() /
+                                           ("msgtest_voice_" + std::to_string(::getpid()))};
     static const std::string archive = [] {
-      const auto dir = std::filesystem::temp_directory_path() / ("msgtest_voice_" + std::to_string(::getpid()));
-      std::filesystem::create_directories(dir);
-      return (dir / "v0.sud").string();
+      std::filesystem::create_directories(archive_dir.dir);
+      return (archive_dir.dir / "v0.sud").string();
     }();
     const auto clip = gamekit::EncodeOgg(gamekit::Sine(44100, 1, 44100, 440, 6000), 44100, 1);
     std::vector<uint32_t> offsets;
