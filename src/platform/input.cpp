@@ -21,6 +21,7 @@ std::atomic<int> cursor_y{0};
 std::mutex ime_mutex;
 std::string ime_composition;
 std::string ime_result;
+ImeCaret ime_caret;
 std::atomic<bool> text_input{false};
 std::atomic<TextInputHook> text_input_hook{nullptr};
 
@@ -103,8 +104,30 @@ size_t GetImeString(bool result, char* buf, size_t cap) {
 }
 
 void SetImeString(bool result, const char* cp932, size_t len) {
+  if (!result) {
+    SetImeComposition(cp932, len, ImeCaret{static_cast<int>(cp932 ? len : 0), 0, 0});
+    return;
+  }
   std::lock_guard<std::mutex> g(ime_mutex);
-  (result ? ime_result : ime_composition).assign(cp932 ? cp932 : "", cp932 ? len : 0);
+  ime_result.assign(cp932 ? cp932 : "", cp932 ? len : 0);
+}
+
+ImeCaret GetImeCaret() {
+  std::lock_guard<std::mutex> g(ime_mutex);
+  return ime_caret;
+}
+
+void SetImeComposition(const char* cp932, size_t len, ImeCaret caret) {
+  std::lock_guard<std::mutex> g(ime_mutex);
+  ime_composition.assign(cp932 ? cp932 : "", cp932 ? len : 0);
+  const int64_t size = static_cast<int64_t>(ime_composition.size());
+  auto clamp = [size](int64_t v) { return static_cast<int>(v < 0 ? 0 : v > size ? size : v); };
+  caret.cursor = clamp(caret.cursor);
+  caret.clause_start = clamp(caret.clause_start);
+  caret.clause_length =
+      clamp(static_cast<int64_t>(caret.clause_start) + (caret.clause_length < 0 ? 0 : caret.clause_length)) -
+      caret.clause_start;
+  ime_caret = caret;
 }
 
 void StartTextInput() {

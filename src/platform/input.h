@@ -92,7 +92,19 @@ void SetCursorClientPos(int x, int y);  // backends: records only, never moves t
 // Copies at most cap - 1 bytes and a terminating zero (nothing when cap is 0); returns the full
 // length of the string in bytes.
 size_t GetImeString(bool result, char* buf, size_t cap);
-void SetImeString(bool result, const char* cp932, size_t len);  // backends
+// Backends. Setting the composition this way puts its cursor at its end, with no clause.
+void SetImeString(bool result, const char* cp932, size_t len);
+
+// The composition's cursor and the clause being converted, as byte offsets into the composition
+// string (GetImeString(false, ...)); clause_length 0: no clause. Always within the string.
+struct ImeCaret {
+  int cursor = 0;
+  int clause_start = 0;
+  int clause_length = 0;
+};
+ImeCaret GetImeCaret();
+// Backends: the composition with its cursor and clause (clamped into the string).
+void SetImeComposition(const char* cp932, size_t len, ImeCaret caret);
 
 // Whether the game wants text input (the input method) now. The sdl backend installs a hook
 // that turns the change into the native start/stop calls; it is called with the new state.

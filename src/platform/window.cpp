@@ -6,11 +6,13 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/headless/internal.h"
 #include "platform/headless/window_headless.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/queue.h"
 #include "platform/codepage.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace plat {
@@ -44,6 +46,8 @@ struct Model {
   std::vector<DisplayMode> modes;
   bool warp_refused = false;
   std::vector<GamePoint> warps;
+  std::vector<headless::TextInputSpot> text_input_spots;
+  int composition_cancels = 0;
 };
 
 std::recursive_mutex g_mutex;  // the model is read from any thread (e.g. the gpu's present)
@@ -381,10 +385,26 @@ void WarpCursor(int x, int y) {
 
 void SetTextInputPosition(int x, int y, int h) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  if (!g_model.exists || !Sdl()) return;
+  if (!g_model.exists) return;
+  if (!Sdl()) {
+    g_model.text_input_spots.push_back({x, y, h});
+    return;
+  }
   GamePoint top = GameToWindow(x, y);
   GamePoint bottom = GameToWindow(x, y + (h > 0 ? h : 1));
   sdl::SetTextInputRect(top.x, top.y, bottom.y - top.y);
+}
+
+void CancelComposition() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (!g_model.exists) return;
+  if (Sdl()) {
+    sdl::RestartTextInput();
+    sdl::EndComposition();
+    return;
+  }
+  ++g_model.composition_cancels;
+  headless::detail::EndScriptedComposition();
 }
 
 void SetMouseCapture(bool on) {
@@ -493,6 +513,16 @@ void SetWarpRefused(bool refused) {
 std::vector<GamePoint> CursorWarps() {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   return g_model.warps;
+}
+
+std::vector<TextInputSpot> TextInputSpots() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.text_input_spots;
+}
+
+int CompositionCancels() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  return g_model.composition_cancels;
 }
 
 }  // namespace headless

@@ -110,6 +110,11 @@ void WarpCursor(int x, int y);
 // Where the input method shows its own candidate and composition windows: the text cell at a
 // game position, h pixels high (the edit box's caret).
 void SetTextInputPosition(int x, int y, int h);
+// The input method drops the composition being typed: text input is stopped and started again
+// (the desktop offers no other way), and an open composition ends as a cancelled one: its string
+// is emptied and kImeComposition with 0, then kImeEndComposition, are posted. A composition
+// cannot be replaced by another text from here.
+void CancelComposition();
 // While captured, mouse messages keep coming when the cursor leaves the window.
 void SetMouseCapture(bool on);
 bool HasMouseCapture();

@@ -1,4 +1,4 @@
-// Stand-ins for the calls listed in startup_pending.h: weak, each says once which call waits.
+// Stand-ins for what startup_pending.h lists: weak, each call says once that it waits.
 #include "shell/startup_pending.h"
 
 #include <cstring>
@@ -17,7 +17,8 @@
 
 namespace {
 
-void Waiting(const char* name) {
+// Says once on stderr which call still waits for its owner.
+[[maybe_unused]] void Waiting(const char* name) {
   static std::set<std::string> told;
   if (!told.insert(name).second) return;
   std::string line = std::string("waiting: ") + name + "\n";
@@ -26,15 +27,7 @@ void Waiting(const char* name) {
 
 }  // namespace
 
-
-
 PENDING bool TextEntryOpen() { return false; }
-
-PENDING bool FocusEditExists() { return false; }
-PENDING void EditBoxOnChar(uint8_t) { Waiting("EditBoxOnChar"); }
-PENDING void EditBoxOnImeResult() { Waiting("EditBoxOnImeResult"); }
-PENDING void EditBoxOnImeComposition() { Waiting("EditBoxOnImeComposition"); }
-PENDING void EditBoxRefresh() { Waiting("EditBoxRefresh"); }
 
 PENDING int32_t g_ExtraMode = 0;
 PENDING uint8_t g_IgnoreNextRelease = 0;

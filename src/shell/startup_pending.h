@@ -1,15 +1,8 @@
 // Calls and state that start-up, shutdown and the window procedure reach in subsystems whose code
-// is not in the tree yet. Each entry below has a stand-in in startup_pending.cpp: a weak
-// definition that does nothing but say once on stderr which call is still waiting ("waiting: X"),
-// and returns the neutral answer given here. Its owner's real definition replaces it; when the
-// owner lands, it deletes the entry here and in startup_pending.cpp, wires its step into the
-// sequence and covers it in its own tests. The start-up and window tests define recorders for
-// them to check the order of the calls.
-//
-// | call / state                              | owner                         | stand-in answer           |
-// |-------------------------------------------|-------------------------------|---------------------------|
-// | TextEntryOpen                             | screens                       | false                     |
-// | FocusEditExists, EditBox*                 | edit box with input method    | false; nothing            |
+// is not in the tree yet. Each has a stand-in in startup_pending.cpp: a weak definition (a call
+// says once on stderr that it is still waiting, "waiting: X", and gives a neutral answer). Its
+// owner's real definition replaces it; when the owner lands, it deletes the entry here and in
+// startup_pending.cpp, wires its step into the sequence and covers it in its own tests.
 //
 // State kept here until its owner defines it (the same names and types):
 //   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
@@ -48,11 +41,6 @@ bool TextEntryOpen();
 void RewindScene();  // the rewind command (script/rewind_scene.cpp)
 void ShowBacklog();
 void BacklogReset();
-bool FocusEditExists();
-void EditBoxOnChar(uint8_t c);
-void EditBoxOnImeResult();
-void EditBoxOnImeComposition();
-void EditBoxRefresh();
 
 // ---- State of other subsystems ------------------------------------------------------------------
 extern int32_t g_ExtraMode;

@@ -15,6 +15,7 @@
 #include "script/vars.h"
 #include "shell/display_modes.h"
 #include "shell/game_state.h"
+#include "shell/ime_context.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"
@@ -76,9 +77,10 @@ void StartupSecondStage() {
   GfxResetScene(base);
   CreateScreenLayer();
   // The program's own input-method context: text input stays off until an edit box has focus.
-  g_ImeSavedContext = plat::IsTextInputActive() ? 1 : 0;
-  plat::StopTextInput();
-  g_ImeContext = 1;
+  // The window keeps no context: what it had is kept to be given back at the end.
+  const bool desktop_text_input = plat::IsTextInputActive();
+  g_ImeContext = kOwnImeContext;
+  g_ImeSavedContext = ImeAssociateContext(0) != 0 || desktop_text_input ? kDesktopImeContext : 0;
 
   TrimMainMenu();
   g_FullScreen = OptionValue(kOptFullScreen);

@@ -13,6 +13,7 @@
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/window_handlers.h"
+#include "ui/edit_box_links.h"
 
 int32_t g_WindowActive = 0;
 int32_t g_RepaintState = 0;

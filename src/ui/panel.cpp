@@ -10,7 +10,9 @@
 #include "platform/input.h"
 #include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
+#include "shell/ime_context.h"
 #include "ui/combo_box.h"
+#include "ui/edit_box.h"
 #include "ui/panel_button.h"
 #include "ui/scroll_bar_ctl.h"
 #include "ui/slider_ctl.h"
@@ -19,7 +21,7 @@
 
 EditBox* g_FocusEdit = nullptr;
 ControlEntry g_ControlEntries[kControlTypeCount] = {
-    {}, {}, {}, {}, SliderControlEntry(), ScrollBarControlEntry(), {}, {}, {},
+    {}, {}, {}, {}, SliderControlEntry(), ScrollBarControlEntry(), {}, {}, EditBoxControlEntry(),
     ComboBoxControlEntry(),
 };
 
@@ -44,7 +46,7 @@ Panel::~Panel() {
   // The focus, the caret timer and the input method belong to the focused box's panel.
   for (int i = 0; g_FocusEdit != nullptr && i < m_count && m_table != nullptr; ++i) {
     if (m_table[i].type == kEditBox && m_table[i].control == g_FocusEdit) {
-      plat::StopTextInput();
+      ImeSetOpenStatus(false);
       SetWaitTimer(1, 0, 0);
       g_FocusEdit = nullptr;
     }

@@ -95,6 +95,19 @@ class Panel {
   void SetComboItem(int i, int k, const void* data, int length, int glyphMode);
   void SetComboSelection(int i, int k, int mode);
   void SetComboTextOffset(int i, int32_t dx, int32_t dy);
+  // Edit-box forwarders (panel_edit.cpp): n is the box's rank among the table's edit boxes; a
+  // rank no box has is ignored (GetEditText then returns -1 and leaves buffer alone).
+  // GetEditText copies at most length bytes with the NUL and returns the caret.
+  int32_t GetEditText(int n, char* buffer, int32_t length) const;
+  // n = -1 only clears g_FocusEdit.
+  void SetEditText(int n, const char* text, int32_t caret);
+  void SetEditLimits(int n, int32_t maxBytes, int32_t compositionLimit);
+  void SetEditFont(int n, int32_t size, const uint32_t colours[4]);
+  // The box takes the focus: its caret at the end of its text, the input method's windows there,
+  // the input method open, the wait timer with the caret reason every 100 ms. -1: no box has
+  // the focus, the input method closed, the wait timer stopped.
+  void FocusEdit(int n);
+  EditBox* EditAt(int n) const;
 
   // ---- Input and drawing ----
   // The first slot in table order under the pointer that counts (buttons, toggles and text

@@ -282,6 +282,25 @@ TEST_F(SdlWindowTest, TextInputCompositionAndCharacters) {
   ASSERT_EQ(GetImeString(true, buf, sizeof buf), 4u);
   EXPECT_EQ(std::string(buf), Utf8ToCp932("日本"));
 
+  // The editing cursor and selection (characters) become the composition's cursor and clause in
+  // CP932 bytes; a character CP932 lacks is left out before they are counted.
+  SDL_Event editing = Text(SDL_TEXTEDITING, "に😀ほん");
+  editing.edit.start = 2;
+  editing.edit.length = 2;
+  got = Translate({editing}, {msg::kImeComposition});
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(GetImeString(false, buf, sizeof buf), 6u);
+  EXPECT_EQ(std::string(buf), Utf8ToCp932("にほん"));
+  EXPECT_EQ(GetImeCaret().cursor, 2);
+  EXPECT_EQ(GetImeCaret().clause_start, 2);
+  EXPECT_EQ(GetImeCaret().clause_length, 4);
+  // A cancel asked for by the game ends it as the desktop would.
+  CancelComposition();
+  got = Translate({}, {msg::kImeComposition, msg::kImeEndComposition});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].lparam, 0);
+  EXPECT_TRUE(SDL_IsTextInputActive()) << "text input is on again after the cancel";
+
   // An emptied composition is a cancel.
   got = Translate({Text(SDL_TEXTEDITING, "か"), Text(SDL_TEXTEDITING, "")},
                   {msg::kImeStartComposition, msg::kImeComposition, msg::kImeEndComposition});

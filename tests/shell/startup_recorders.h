@@ -22,6 +22,7 @@
 #include "shell/mouse_input.h"
 #include "shell/startup_pending.h"
 #include "shell/wndproc.h"
+#include "ui/edit_box_links.h"
 #include "sound/dir_snd.h"
 #include "sound/dir_vsnd.h"
 #include "sound/snd_device.h"

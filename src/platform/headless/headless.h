@@ -13,6 +13,12 @@
 //   ImeComposition: kImeStartComposition (when none is open) then kImeComposition with kImeCompStr.
 //   ImeResult: (start when none is open) kImeComposition with kImeResultStr, kImeEndComposition.
 //   ImeCancel: kImeComposition with lparam 0, kImeEndComposition.
+//   TextEditing and TextInput are the desktop's input-method events as the sdl backend turns
+//   them into messages (UTF-8 in, CP932 out, characters CP932 lacks left out): TextEditing is
+//   the composition with its cursor and selected clause in characters (empty: cancelled);
+//   TextInput commits an open composition, or else comes as the kChar bytes of typed text.
+//   While text input is on (input.h) and no composition is open, a key-down of Backspace, Tab,
+//   Enter or Esc is followed by its control character as kChar, as typing makes it.
 //   Activate: kActivate with wparam = state | minimised << 16.
 //
 // Starvation: a GetMessage on the window thread with nothing pending first lets the workers
@@ -53,6 +59,8 @@ void Char(uint64_t at, uint8_t byte);
 void ImeComposition(uint64_t at, const std::string& cp932);
 void ImeResult(uint64_t at, const std::string& cp932);
 void ImeCancel(uint64_t at);
+void TextEditing(uint64_t at, const std::string& utf8, int start = 0, int length = 0);
+void TextInput(uint64_t at, const std::string& utf8);
 void Activate(uint64_t at, uint32_t state, bool minimised);
 void ScheduleMessage(uint64_t at, const Message& msg);  // posted as given (time = at)
 // The window's device is lost at that time, as a renderer reset or a display change loses it.

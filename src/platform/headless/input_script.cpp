@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/window_headless.h"
 #include "platform/headless/internal.h"
+#include "platform/ime_text.h"
 #include "platform/input.h"
 #include "platform/queue_internal.h"
 
@@ -96,6 +97,10 @@ void EmitKey(uint64_t at, int vkey, bool down) {
   const uint32_t id = down ? (sys ? msg::kSysKeyDown : msg::kKeyDown) : (sys ? msg::kSysKeyUp : msg::kKeyUp);
   Post(at, kMainWindow, id, static_cast<uintptr_t>(vkey), KeyData(alt, previous, !down),
        [vkey, down] { SetKeyDown(vkey, down); });
+  const bool control_char = vkey == kVkBack || vkey == kVkTab || vkey == kVkReturn || vkey == kVkEscape;
+  if (down && !sys && control_char && !S().sim.ime_open && IsTextInputActive()) {
+    Post(at, kMainWindow, msg::kChar, static_cast<uintptr_t>(vkey), KeyData(alt, previous, false));
+  }
 }
 
 void OpenComposition(uint64_t at) {
@@ -197,6 +202,39 @@ void ImeCancel(uint64_t at) {
   });
 }
 
+void TextEditing(uint64_t at, const std::string& utf8, int start, int length) {
+  Add(at, [=](uint64_t t) {
+    const ImeCompositionText text = CompositionFromUtf8(utf8, start, length);
+    if (text.cp932.empty()) {
+      if (!S().sim.ime_open) return;
+      Post(t, kMainWindow, msg::kImeComposition, 0, 0, [] { SetImeString(false, nullptr, 0); });
+      CloseComposition(t);
+      return;
+    }
+    OpenComposition(t);
+    Post(t, kMainWindow, msg::kImeComposition, 0, kImeCompStr, [text] {
+      SetImeComposition(text.cp932.data(), text.cp932.size(),
+                        ImeCaret{text.cursor, text.clause_start, text.clause_length});
+    });
+  });
+}
+
+void TextInput(uint64_t at, const std::string& utf8) {
+  Add(at, [=](uint64_t t) {
+    const std::string cp932 = CommittedFromUtf8(utf8);
+    if (cp932.empty()) return;
+    if (!S().sim.ime_open) {
+      for (unsigned char c : cp932) Post(t, kMainWindow, msg::kChar, c, 1);
+      return;
+    }
+    Post(t, kMainWindow, msg::kImeComposition, 0, kImeResultStr, [cp932] {
+      SetImeString(true, cp932.data(), cp932.size());
+      SetImeString(false, nullptr, 0);
+    });
+    CloseComposition(t);
+  });
+}
+
 void Activate(uint64_t at, uint32_t state, bool minimised) {
   Add(at, [=](uint64_t t) {
     Post(t, kMainWindow, msg::kActivate, (state & 0xFFFF) | (minimised ? 0x10000u : 0u), 0, [=] {
@@ -244,6 +282,14 @@ void PullDueScript() {
     }
     emit(at);
   }
+}
+
+void EndScriptedComposition() {
+  if (!S().sim.ime_open) return;
+  const uint64_t now = NowMs64();
+  SetImeString(false, nullptr, 0);
+  Post(now, kMainWindow, msg::kImeComposition, 0, 0);
+  CloseComposition(now);
 }
 
 void ClearScript() {

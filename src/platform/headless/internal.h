@@ -14,6 +14,8 @@ void ResetStarveCount();
 uint64_t NextScriptTime();     // time of the next scripted event, kNoDeadline when none
 void PullDueScript();          // window thread: turns every due scripted event into messages
 void ClearScript();
+// A scripted composition that is open ends now as a cancelled one (window.h CancelComposition).
+void EndScriptedComposition();
 
 void CountPaint();
 void ResetPaintCount();

@@ -2,7 +2,7 @@
 // tests (and by the headless input script when it delivers an activation).
 // After ResetWindow: no window; desktop 1024 x 768, 32 bits, 60 Hz; the display-mode list is the
 // desktop mode alone; the usable area is the whole desktop; screen saver on; cursor shown; warps
-// are obeyed.
+// are obeyed; no input-method records.
 #pragma once
 #include <vector>
 
@@ -23,5 +23,13 @@ void SetWindowPosition(int x, int y);
 // A refused warp leaves the cursor where it was; every warp is recorded either way.
 void SetWarpRefused(bool refused);
 std::vector<GamePoint> CursorWarps();
+// Every place the input method was asked to show its windows at (SetTextInputPosition), in
+// order, and the composition cancels asked for (CancelComposition), since ResetWindow.
+struct TextInputSpot {
+  int x, y, h;
+  bool operator==(const TextInputSpot&) const = default;
+};
+std::vector<TextInputSpot> TextInputSpots();
+int CompositionCancels();
 
 }  // namespace plat::headless

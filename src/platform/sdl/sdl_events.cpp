@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gpu.h"
+#include "platform/ime_text.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/menu_strip.h"
@@ -147,26 +148,34 @@ void OnKey(const SDL_KeyboardEvent& k) {
   }
 }
 
-void OnEditing(const char* utf8) {
-  if (!utf8 || !*utf8) {
-    if (!g_composing) return;
-    g_composing = false;
-    SetImeString(false, "", 0);
-    Post(msg::kImeComposition, 0, 0);  // cancelled
-    Post(msg::kImeEndComposition, 0, 0);
+// An open composition ends as a cancelled one.
+void CancelOpenComposition() {
+  if (!g_composing) return;
+  g_composing = false;
+  SetImeString(false, "", 0);
+  Post(msg::kImeComposition, 0, 0);
+  Post(msg::kImeEndComposition, 0, 0);
+}
+
+// The composition so far; start and length (characters) are the desktop's cursor and selection,
+// which stand for the clause being converted.
+void OnEditing(const char* utf8, int start, int length) {
+  const ImeCompositionText text = CompositionFromUtf8(utf8 ? utf8 : "", start, length);
+  if (text.cp932.empty()) {
+    CancelOpenComposition();
     return;
   }
   if (!g_composing) {
     g_composing = true;
     Post(msg::kImeStartComposition, 0, 0);
   }
-  std::string cp932 = Utf8ToCp932(utf8);
-  SetImeString(false, cp932.data(), cp932.size());
+  SetImeComposition(text.cp932.data(), text.cp932.size(),
+                    ImeCaret{text.cursor, text.clause_start, text.clause_length});
   Post(msg::kImeComposition, 0, kImeCompStr);
 }
 
 void OnText(const char* utf8) {
-  std::string cp932 = Utf8ToCp932(utf8 ? utf8 : "");
+  std::string cp932 = CommittedFromUtf8(utf8 ? utf8 : "");
   if (cp932.empty()) return;
   if (!g_composing) {
     PostChars(cp932);
@@ -266,6 +275,8 @@ bool DoubleClickTracker::Press(int button, uint32_t time_ms, int x, int y) {
   return false;
 }
 
+void EndComposition() { CancelOpenComposition(); }
+
 void ResetTranslator() {
   g_clicks.Reset();
   g_composing = false;
@@ -300,10 +311,10 @@ void TranslateEvent(const SDL_Event& e) {
       if (ForMainWindow(e.key.windowID)) OnKey(e.key);
       break;
     case SDL_TEXTEDITING:
-      if (ForMainWindow(e.edit.windowID)) OnEditing(e.edit.text);
+      if (ForMainWindow(e.edit.windowID)) OnEditing(e.edit.text, e.edit.start, e.edit.length);
       break;
     case SDL_TEXTEDITING_EXT:
-      if (ForMainWindow(e.editExt.windowID)) OnEditing(e.editExt.text);
+      if (ForMainWindow(e.editExt.windowID)) OnEditing(e.editExt.text, e.editExt.start, e.editExt.length);
       SDL_free(e.editExt.text);  // this event owns its text
       break;
     case SDL_TEXTINPUT:

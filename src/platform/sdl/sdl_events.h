@@ -11,6 +11,8 @@
 //    kImeCompStr; the text that ends it becomes kImeComposition with kImeResultStr and
 //    kImeEndComposition; an emptied composition becomes kImeComposition with 0 and
 //    kImeEndComposition. Text typed with no composition open comes as kChar bytes (CP932).
+//    Characters CP932 cannot hold are left out; the editing cursor and selection (characters)
+//    become the composition's cursor and clause in bytes (input.h GetImeCaret).
 //  - Window: focus -> kActivate (click-active when a button is held), minimise -> kActivate
 //    inactive with the minimised flag and kSize minimised; move -> kMove; maximise -> kSize
 //    maximised; size change -> kSize restored; expose -> paint; close and SDL_QUIT -> kSysCommand
@@ -26,6 +28,8 @@ void Pump(uint32_t max_wait_ms);
 void Wake();
 void TranslateEvent(const SDL_Event& e);
 void ResetTranslator();
+// An open composition ends as a cancelled one (window.h CancelComposition).
+void EndComposition();
 
 class DoubleClickTracker {
  public:

@@ -250,4 +250,10 @@ void SetTextInputRect(int window_x, int window_y, int h) {
   SDL_SetTextInputRect(&r);
 }
 
+void RestartTextInput() {
+  if (!g_window || !SDL_IsTextInputActive()) return;
+  SDL_StopTextInput();
+  SDL_StartTextInput();
+}
+
 }  // namespace plat::sdl

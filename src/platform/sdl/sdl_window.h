@@ -46,5 +46,7 @@ void WarpCursor(int window_x, int window_y);
 bool CursorInWindow(int* window_x, int* window_y);
 void Capture(bool on);
 void SetTextInputRect(int window_x, int window_y, int h);
+// Text input stopped and started again when it is on (the input method drops its composition).
+void RestartTextInput();
 
 }  // namespace plat::sdl
