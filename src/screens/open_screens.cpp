@@ -8,11 +8,13 @@
 #include "screens/save_load.h"
 #include "screens/screens.h"
 #include "screens/settings_links.h"
+#include "screens/text_entry.h"
 #include "screens/sel_panel.h"
 #include "text/backlog_wnd.h"
 
 bool MsgDlgOpen() { return g_MsgDlg != nullptr; }
 bool PictureMenuOpen() { return g_PictMenu != nullptr; }
+bool TextEntryOpen() { return g_EditDlg != nullptr; }
 
 void DeleteOpenScreens() {
   DeleteSettingsScreens();
@@ -25,6 +27,7 @@ void DeleteOpenScreens() {
   }
   DeleteBacklogWnd();
   DeletePictMenu();
+  DeleteTextEntry();
   if (g_MsgDlg != nullptr && !g_MsgDlg->Running()) {
     if (g_Gfx != nullptr && g_Gfx->m_modalPanel == g_MsgDlg) g_Gfx->m_modalPanel = nullptr;
     delete g_MsgDlg;

@@ -24,6 +24,7 @@
 #include "script/script_state.h"
 #include "screens/msg_dlg.h"
 #include "screens/sel_panel.h"
+#include "screens/text_entry.h"
 #include "screens/pic_menu.h"
 #include "screens/save_load.h"
 #include "shell/game_state.h"
@@ -118,6 +119,7 @@ void InstallStartupLinks() {
   InstallSelPanelLinks();  // modes 10 and 11: the choice panel
   InstallSaveFlow();          // closing the save and load screens, the load's tear-down
   InstallSaveLoadLinks();     // the save and load screens in modes 1 and 16, their device reset
+  InstallTextEntryLinks();    // mode 17: the text-entry dialog's mouse and keys, its reset
   g_ScriptRunLinks.stop_pending_sounds = &StopPendingSounds;
   g_ScriptRunLinks.update_menu_items = &UpdateMenuItems;
   g_ScriptRunLinks.reload_text_speed = &ReloadTextSpeed;

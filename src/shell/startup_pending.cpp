@@ -27,8 +27,6 @@ namespace {
 
 }  // namespace
 
-PENDING bool TextEntryOpen() { return false; }
-
 PENDING int32_t g_ExtraMode = 0;
 PENDING uint8_t g_IgnoreNextRelease = 0;
 PENDING uint32_t g_MenuVarIndex = 0;

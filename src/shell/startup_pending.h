@@ -34,9 +34,6 @@
 // backlog screen, text/backlog_wnd.h, as are ShowBacklog, BacklogReset and g_BacklogBusy).
 void BacklogDrawPage(int32_t top, int render);
 
-// ---- Screens and dialogs ------------------------------------------------------------------------
-bool TextEntryOpen();
-
 // ---- Menu commands and input --------------------------------------------------------------------
 void RewindScene();  // the rewind command (script/rewind_scene.cpp)
 void ShowBacklog();

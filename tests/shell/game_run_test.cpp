@@ -55,6 +55,7 @@
 #include "script/message_window.h"
 #include "script/scene_layers.h"
 #include "screens/msg_dlg.h"
+#include "screens/save_load.h"
 
 namespace {
 
@@ -146,13 +147,14 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, choice_hover, true),
       HOOK(g_InputLinks, choice_make_active, true),
       HOOK(g_InputLinks, choice_close, true),
-      HOOK(g_InputLinks, text_entry_press, false),  // the text-entry dialog
-      HOOK(g_InputLinks, text_entry_release, false),
-      HOOK(g_InputLinks, text_entry_hover, false),
-      HOOK(g_InputLinks, text_entry_key_down, false),
-      HOOK(g_InputLinks, text_entry_key_up, false),
-      HOOK(g_InputLinks, text_entry_take_text, false),
-      HOOK(g_InputLinks, text_entry_delete, false),
+      HOOK(g_InputLinks, text_entry_press, true),  // the text-entry dialog
+      HOOK(g_InputLinks, text_entry_release, true),
+      HOOK(g_InputLinks, text_entry_hover, true),
+      HOOK(g_InputLinks, text_entry_key_down, true),
+      HOOK(g_InputLinks, text_entry_key_up, true),
+      HOOK(g_InputLinks, text_entry_take_text, true),
+      HOOK(g_InputLinks, text_entry_delete, true),
+      Hook{"g_OpenCommentEntry", true, g_OpenCommentEntry != nullptr},  // the save screen's entry
       HOOK(g_InputLinks, settings1_press, true),  // the settings screens
       HOOK(g_InputLinks, settings1_click, true),
       HOOK(g_InputLinks, settings1_hover, true),

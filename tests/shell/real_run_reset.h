@@ -9,11 +9,13 @@
 #include "platform/headless/window_headless.h"
 #include "platform/menu.h"
 #include "save/save_flow.h"
+#include "screens/save_load.h"
 #include "script/display_routines.h"
 #include "script/interpreter.h"
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
+#include "shell/ime_context.h"
 #include "shell/input_links.h"
 #include "shell/shutdown.h"
 #include "shell/wndproc.h"
@@ -25,6 +27,7 @@ inline void ResetForARealRun() {
   plat::ResetMenus();
   ResetShutdownState();
   ResetWindowState();
+  ResetImeContext();
   g_SoundSetupDone = 0;
   g_ResumeOp = 0;  // a run that ended in a screen left its re-entry
   g_ResumeOffset = 0;
