@@ -224,11 +224,13 @@ void EditBox::RemoveBytes(int32_t lo, int32_t hi) {
 
 void EditBox::InsertBytes(const char* bytes, int32_t n) {
   const int32_t len = Length();
-  if (n <= 0 || len + n > kEditBoxMaxBytes) return;
+  if (n <= 0 || len + n > kEditBoxMaxBytes || m_caret < 0 || m_caret > len) return;
   std::memmove(m_text + m_caret + n, m_text + m_caret, static_cast<size_t>(len - m_caret + 1));
   std::memcpy(m_text + m_caret, bytes, static_cast<size_t>(n));
   m_caret += n;
 }
+
+void EditBox::SetCaret(int32_t i) { m_caret = BoundaryAtOrBefore(m_text, std::clamp(i, 0, Length())); }
 
 void EditBox::DeleteSelection() {
   int32_t lo = 0, hi = 0;
@@ -270,7 +272,7 @@ void EditBox::OnLButtonUp(int32_t px, int32_t) {
       m_selStart = anchor;
       m_selLength = m_dragExtent;
       m_dragExtent = 0;
-      m_caret = std::min(anchor, anchor + m_selLength);
+      SetCaret(std::min(anchor, anchor + m_selLength));
       selected = true;
     } else {
       m_caret = i;
@@ -287,7 +289,7 @@ void EditBox::EndDrag() {
     m_selStart = m_dragAnchor;
     m_selLength = m_dragExtent;
     m_dragExtent = 0;
-    m_caret = std::min(m_selStart, m_selStart + m_selLength);
+    SetCaret(std::min(m_selStart, m_selStart + m_selLength));
     m_dragAnchor = -1;
     Changed();
   }

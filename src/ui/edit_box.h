@@ -101,6 +101,9 @@ class EditBox {
   void InsertBytes(const char* bytes, int32_t n);
   void DeleteSelection();  // a selection with a length: removed, the caret at its start
   void EndSelection() { m_selStart = -1, m_selLength = 0; }
+  // The caret at byte i, kept inside the text and at a character boundary (a selection or drag
+  // can outlive the text it was made over: keys go on during a drag).
+  void SetCaret(int32_t i);
   void DrawCaretAt(int32_t px);
   void DrawRange(int32_t a, int32_t b);
   void ClearLayer();

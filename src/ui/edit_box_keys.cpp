@@ -40,7 +40,7 @@ void EditBox::OnKeyDown(uint32_t vk) {
         const int32_t old = m_caret;
         m_caret -= IsDbcsAt(m_text, old - 1) != 0 && old >= 2 ? 2 : 1;
       } else if (!shift) {
-        m_caret = std::max(0, std::min(m_selStart, m_selStart + m_selLength));
+        SetCaret(std::min(m_selStart, m_selStart + m_selLength));
         EndSelection();
       } else if (m_selStart + m_selLength < 1) {
         Redraw();
@@ -49,7 +49,7 @@ void EditBox::OnKeyDown(uint32_t vk) {
         m_selLength -= 1;
         const int32_t at = m_selStart + m_selLength;
         if (at > 0 && IsDbcsAt(m_text, at) != 0) m_selLength -= 1;
-        m_caret = std::max(0, std::min(m_selStart, m_selStart + m_selLength));
+        SetCaret(std::min(m_selStart, m_selStart + m_selLength));
       }
       Changed();
       return;
@@ -58,14 +58,14 @@ void EditBox::OnKeyDown(uint32_t vk) {
         if (m_caret >= len) return;
         m_caret += CharSize(m_text, m_caret);
       } else if (!shift) {
-        m_caret = std::min(len, std::max(m_selStart, m_selStart + m_selLength));
+        SetCaret(std::max(m_selStart, m_selStart + m_selLength));
         EndSelection();
       } else if (m_selStart + m_selLength >= len) {
         Redraw();
         return;
       } else {
         m_selLength += CharSize(m_text, std::max(0, m_selStart + m_selLength));
-        m_caret = std::max(0, std::min(m_selStart, m_selStart + m_selLength));
+        SetCaret(std::min(m_selStart, m_selStart + m_selLength));
       }
       Changed();
       return;

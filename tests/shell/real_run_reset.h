@@ -40,4 +40,5 @@ inline void ResetForARealRun() {
   g_FrameLinks = FrameLinks{};
   g_InputLinks = InputLinks{};
   g_SaveFlowLinks = SaveFlowLinks{};
+  g_OpenCommentEntry = nullptr;
 }

@@ -220,6 +220,16 @@ TEST_F(EditBoxTest, PointerPlacesTheCaretByThePixelMetric) {
   EXPECT_EQ(box_->m_selStart, 0);
   EXPECT_EQ(box_->m_selLength, 3);
   EXPECT_EQ(box_->m_dragAnchor, -1);
+  // Keys go on during a drag: a span dragged over text that was deleted meanwhile leaves the
+  // caret inside what is left.
+  box_->SetText("abcdef", 0);
+  box_->OnLButtonDown(100 + 9 * 6, 55);
+  box_->OnMouseMove(100 + 9 * 5, 55);
+  for (int i = 0; i < 6; ++i) box_->OnKeyDown(plat::kVkDelete);
+  box_->EndDrag();
+  EXPECT_EQ(box_->m_caret, 0);
+  Type("z");
+  EXPECT_EQ(Text(), "z");
 }
 
 TEST_F(EditBoxTest, WhileComposingMouseAndKeysAreIgnored) {

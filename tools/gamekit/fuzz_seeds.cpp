@@ -157,6 +157,16 @@ const std::map<std::string, std::function<std::vector<FuzzSeed>()>>& Makers() {
                                       {"plain.bmp", ColourBmp(SolidImage(5, 3, 0x336699))},
                                       {"plane.dds", Dds(6, 4)}};
        }},
+      {"fuzz_edit_box",
+       [] {
+         // Operations as fuzz_edit_box reads them: type "Sa" and a double-byte character, limits
+         // 6 and 8, compose two characters with a clause and commit them, select with Shift and
+         // Home, delete, drag, and set a text with the caret inside it.
+         const Bytes typing = {0, 'S', 0, 'a', 0, 0x82, 0, 0xA0, 10, 6, 2,
+                               4, 2, 4, 5, 3, 2, 2, 5, 2, 4, 5, 12,
+                               3, 1, 2, 3, 3, 0, 1, 2, 0, 8, 6, 3, 7, 40, 9, 11, 3, 4, 5, 8, 3};
+         return std::vector<FuzzSeed>{{"typing", typing}};
+       }},
       {"fuzz_image_cut",
        [] {
          // x, y, w, h, flags, then the sheet.
