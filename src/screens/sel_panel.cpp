@@ -1,5 +1,6 @@
 #include "screens/sel_panel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/gfx_device.h"
@@ -33,6 +34,9 @@ SelPanel::SelPanel() {
   m_choiceCount = g_ChoiceCount < 0 ? 0 : (g_ChoiceCount > kSelPanelChoices ? kSelPanelChoices : g_ChoiceCount);
   int32_t w[kChoiceLayoutWords];
   for (int i = 0; i < kChoiceLayoutWords; ++i) w[i] = static_cast<int32_t>(g_ChoiceLayout[i]);
+  // A choice larger than the game area cannot be shown: its label layer keeps to the screen.
+  w[2] = std::clamp<int32_t>(w[2], 0, g_ScreenWidth);
+  w[3] = std::clamp<int32_t>(w[3], 0, g_ScreenHeight);
   for (int i = 0; i < m_choiceCount; ++i) {
     m_rects[i] = {w[0], w[1] + i * w[4], w[2], w[3]};
     // Both looks use the same frame piece; only the labels differ.

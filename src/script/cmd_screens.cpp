@@ -51,4 +51,8 @@ void RegisterScreenCommands(CommandHandler* table) {
   table[133 - 1] = CmdPictMenuSetup;
   table[109 - 1] = CmdRunPictureMenu;
   table[105 - 1] = CmdRunCgViewerNext;
+  table[102 - 1] = CmdRunMusicRoom;
+  table[103 - 1] = CmdRunCgGallery;
+  table[104 - 1] = CmdGalleryNext;
+  table[108 - 1] = CmdRunSceneGallery;
 }

@@ -4,6 +4,7 @@
 //
 //   cmd_screens.cpp         the picture (title) menu: its setup (133) and the menu itself (109)
 //   cmd_screens_viewer.cpp  the picture viewer's buttons and automatic advance (105)
+//   cmd_screens_extras.cpp  the music room (102), the gallery (103, 104), the scene list (108)
 #pragma once
 #include <cstdint>
 
@@ -22,5 +23,19 @@ CmdResult CmdRunPictureMenu();
 // advance is automatic the command makes no buttons: it waits 1000 + OVERLAP x 20 ms and gives
 // 3, or 0xFF when a click ended the wait (and the automatic advance with it).
 CmdResult CmdRunCgViewerNext();
+
+// 102 (v): the music room; the variable takes the button that left it (index + 1).
+CmdResult CmdRunMusicRoom();
+// 103 (v page, v): the gallery on the page variable's page. The variable takes the answer: a
+// cell (1..20) shows its group's first seen picture, anything else (or a cell without a group)
+// leaves the gallery.
+CmdResult CmdRunCgGallery();
+// 104 (v): the group's next seen picture shown (variable 1), or 0 after the last.
+CmdResult CmdGalleryNext();
+// 108 (v page, v): the scene replay list; the variable takes 101 + the chosen scene's place in
+// the scene list, or the answer itself when the list was left; the page variable the page shown.
+CmdResult CmdRunSceneGallery();
+// The music switch the music room kept aside when it opened, back.
+void RestoreMusicRoomSetting();
 
 void RegisterScreenCommands(CommandHandler* table);

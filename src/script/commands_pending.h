@@ -10,6 +10,7 @@
 //      by w archive and d clip offset
 //   T  w n, then n strings             J  v, w n, then n u32 targets
 #pragma once
+#include <array>
 #include <cstdint>
 
 struct PendingCommand {
@@ -19,11 +20,7 @@ struct PendingCommand {
   const char* comes_with;  // the work that builds it
 };
 
-inline constexpr PendingCommand kPendingCommands[] = {
-  {102, "CmdRunMusicRoom", "v", "screen and settings"},
-  {103, "CmdRunCgGallery", "vv", "screen and settings"},
-  {104, "CmdGalleryNext", "v", "screen and settings"},
-  {108, "CmdRunSceneGallery", "vv", "screen and settings"},
-};
+// Every command has its handler now; the table stays for commands still to come.
+inline constexpr std::array<PendingCommand, 0> kPendingCommands{};
 
-inline constexpr int kPendingCommandCount = sizeof(kPendingCommands) / sizeof(kPendingCommands[0]);
+inline constexpr int kPendingCommandCount = static_cast<int>(kPendingCommands.size());

@@ -6,8 +6,6 @@
 uint32_t g_VisitCounters[kVisitCounterCount] = {};
 int32_t g_LastRandom4 = 0;
 
-__attribute__((weak)) char g_GalleryPicName[kGalleryNameSize] = {};
-
 uint32_t VisitCount(uint32_t id) {
   if (id >= static_cast<uint32_t>(kVisitCounterCount)) {
     std::fprintf(stderr, "scenario: visit count of message %u ignored\n", id);

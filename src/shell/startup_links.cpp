@@ -10,6 +10,7 @@
 #include "save/options.h"
 #include "save/save_file.h"
 #include "save/save_flow.h"
+#include "script/cmd_screens.h"
 #include "script/display_routines.h"
 #include "script/menu_items.h"
 #include "script/message_window.h"
@@ -141,4 +142,5 @@ void InstallStartupLinks() {
   g_BattleLinks.render_frame = &GfxRenderFrame;
   g_BattleLinks.upload_text_planes = &UploadTextPlanes;
   g_InputLinks.check_save_file = &CheckSaveFile;
+  g_InputLinks.music_room_restore_setting = &RestoreMusicRoomSetting;
 }

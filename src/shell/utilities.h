@@ -144,3 +144,7 @@ void BuildGalleryStart();
 // The absolute index of the first seen picture of group g after current (-1: from the group's
 // start); 0 when there is none, when current is not in the group or g is outside 0..73.
 int NextUnlockedItem(int g, int current);
+// The same, but -1 when there is none (0 is group 0's first picture).
+int NextSeenItem(int g, int current);
+// The group that holds the absolute picture index, -1 for none.
+int GalleryGroupOf(int item);

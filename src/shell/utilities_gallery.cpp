@@ -32,17 +32,29 @@ void BuildGalleryStart() {
   }
 }
 
-int NextUnlockedItem(int g, int current) {
-  if (g < 0 || g >= kGalleryGroupCount) return 0;
+int NextSeenItem(int g, int current) {
+  if (g < 0 || g >= kGalleryGroupCount) return -1;
   const int first = g_GalleryStart[g];
   const int count = g_GalleryPictureCounts[g];
   int pos = 0;
   if (current != -1) {
-    if (current < first || current >= first + count) return 0;
+    if (current < first || current >= first + count) return -1;
     pos = current - first + 1;
   }
   for (; pos < count; ++pos) {
     if (g_CgSeen[first + pos] != 0) return first + pos;
   }
-  return 0;
+  return -1;
+}
+
+int NextUnlockedItem(int g, int current) {
+  const int item = NextSeenItem(g, current);
+  return item < 0 ? 0 : item;
+}
+
+int GalleryGroupOf(int item) {
+  for (int g = 0; g < kGalleryGroupCount; ++g) {
+    if (item >= g_GalleryStart[g] && item < g_GalleryStart[g] + g_GalleryPictureCounts[g]) return g;
+  }
+  return -1;
 }

@@ -133,7 +133,7 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, check_save_file, true),  // the save file
       HOOK(g_InputLinks, music_room_click, true),  // the extras menus
       HOOK(g_InputLinks, music_room_hover, true),
-      HOOK(g_InputLinks, music_room_restore_setting, false),
+      HOOK(g_InputLinks, music_room_restore_setting, true),
       HOOK(g_InputLinks, music_room_open, true),
       HOOK(g_InputLinks, list_click, true),
       HOOK(g_InputLinks, list_hover, true),
