@@ -7,7 +7,7 @@
 // is not available). The columns, by band:
 //   band 16 (y 0): the six page tabs (24 x 16, x 24 k), execute (144, 116 x 16), delete (260,
 //                  72 x 16), list layout (332, 88 x 16), grid layout (420, 88 x 16);
-//   band 16 (y 64): the grid's slot-page and quick-page toggles (0 and 112, 112 x 16);
+//   band 16 (y 64): the grid's slot-page and quick-page toggles (0 and 96, 96 x 16);
 //   band 24 (y 280): help (0, 80), title (80, 128), quit (208, 132), Save (340, 52), Load (392,
 //                  52), quick-page switch (444, 84), close (528, 160), all 24 high;
 //   the empty cell of the grid, 72 x 14: (640, 0), selected (640, 14);
@@ -94,8 +94,8 @@ constexpr ControlRect kGreyQuick = {480, 248, 84, 24};
 
 constexpr Look kTabLook(int k) { return {24 * k, 0, 24, 16}; }
 constexpr ControlRect kTabRect(int k) { return {580 + 24 * k, 56, 24, 16}; }
-constexpr Look kGridPageLook[2] = {{0, 64, 112, 16}, {112, 64, 112, 16}};
-constexpr ControlRect kGridPageRect[2] = {{580, 56, 112, 16}, {700, 56, 112, 16}};
+constexpr Look kGridPageLook[2] = {{0, 64, 96, 16}, {96, 64, 96, 16}};
+constexpr ControlRect kGridPageRect[2] = {{580, 56, 96, 16}, {700, 56, 96, 16}};
 
 constexpr ControlRect kEmptyCell = {640, 0, kCellW, kCellLabelH};
 constexpr ControlRect kEmptyCellSelected = {640, 14, kCellW, kCellLabelH};
