@@ -116,6 +116,17 @@ int ScenePlace(uint8_t scene) {
   return -1;
 }
 
+// A list just made: active, shown with its fade-in and the lists' music, waited on in its mode.
+CmdResult WaitInList(ExtraMenu& list, uint8_t mode, uint32_t resume) {
+  MakeActive(&list);
+  list.PageTransition(0);
+  PlayBgm(kListTrack, 0xFF, 0);
+  g_Result = 0;
+  g_GameMode = mode;
+  g_ResumeOp = resume;
+  return CmdResult::Yield;
+}
+
 void CloseScreenToReading() {
   g_ResumeOp = 0;
   g_GameMode = GameMode::kReading;
@@ -165,13 +176,7 @@ CmdResult CmdRunCgGallery() {
     g_MenuVarIndex = ScriptReadU16();
     DeleteExtrasMenus();
     g_CgMenu = new CgMenu(ScriptGetVar(g_MenuVarIndex));
-    MakeActive(g_CgMenu);
-    g_CgMenu->PageTransition(0);
-    PlayBgm(kListTrack, 0xFF, 0);
-    g_Result = 0;
-    g_GameMode = GameMode::kGallery;
-    g_ResumeOp = kResumeGallery;
-    return CmdResult::Yield;
+    return WaitInList(*g_CgMenu, GameMode::kGallery, kResumeGallery);
   }
   g_ReplayScene = ScriptGetVar(g_MenuVarIndex);
   g_GameMode = GameMode::kReading;
@@ -229,13 +234,7 @@ CmdResult CmdRunSceneGallery() {
     StopMusicUnlessKept();
     DeleteExtrasMenus();
     g_SceneMenu = new SceneMenu(ScriptGetVar(g_MenuVarIndex));
-    MakeActive(g_SceneMenu);
-    g_SceneMenu->PageTransition(0);
-    PlayBgm(kListTrack, 0xFF, 0);
-    g_Result = 0;
-    g_GameMode = GameMode::kSceneReplay;
-    g_ResumeOp = kResumeSceneList;
-    return CmdResult::Yield;
+    return WaitInList(*g_SceneMenu, GameMode::kSceneReplay, kResumeSceneList);
   }
   CloseScreenToReading();
   if (g_SceneMenu != nullptr) g_SceneMenu->PageTransition(3);
