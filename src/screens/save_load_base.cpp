@@ -280,12 +280,13 @@ void SaveLoadBase::DrawListSlot(int at, int p) {
   Clear(a);
   const bool selected = p == g_SaveSelSlot;
   char text[256];
+  const SaveSlotSummary& s = g_SlotSummary[p];
+  // The picture first, so that the slot number stays readable over it.
+  if (SlotUsed(p)) BlitThumbnail(Thumbnail(p), a.x, a.y, 120, 90, 0);
   Style(kNumberSize, selected);
   std::snprintf(text, sizeof text, "%d", SlotNumber(p));
   Text(text, a.x + 2, a.y + 2);
-  const SaveSlotSummary& s = g_SlotSummary[p];
   if (SlotUsed(p)) {
-    BlitThumbnail(Thumbnail(p), a.x, a.y, 120, 90, 0);
     char title[kSaveTitleSize];
     save_load::CopyTitle(title, sizeof title, s.title, sizeof s.title);
     std::snprintf(text, sizeof text, "%-12s %2d/%2d %02d:%02d", title, static_cast<int>(s.month),
