@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/bmp_image.h"
+#include "graphics/byte_map.h"
 #include "graphics/composition.h"
 #include "graphics/effect_loop.h"
 #include "graphics/gfx_engine.h"
@@ -20,12 +21,13 @@ constexpr uint8_t kHidden = 255;
 // with the final frame).
 void FillRuleAlpha(uint8_t* alpha, int32_t w, int32_t h, const BmpView* rule, int32_t width,
                    int32_t steps, int32_t step) {
+  uint8_t table[kRuleLevels];
+  RuleAlphaTable(table, width, steps, step);
   for (int32_t y = 0; y < h; ++y) {
     uint8_t* row = alpha + static_cast<size_t>(y) * w;
     const int32_t covered = rule != nullptr && y < rule->height ? std::min(w, rule->width) : 0;
     if (covered > 0) {
-      MakeRuleAlpha(row, rule->bits + static_cast<size_t>(y) * rule->width, covered, 1, width,
-                    steps, step);
+      MapBytes(row, rule->bits + static_cast<size_t>(y) * rule->width, static_cast<size_t>(covered), table);
     }
     std::memset(row + covered, kHidden, static_cast<size_t>(w - covered));
   }
@@ -33,19 +35,14 @@ void FillRuleAlpha(uint8_t* alpha, int32_t w, int32_t h, const BmpView* rule, in
 
 }  // namespace
 
-void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t width,
-                   int32_t steps, int32_t step) {
-  if (w <= 0 || h <= 0) return;
-  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+void RuleAlphaTable(uint8_t alpha[kRuleLevels], int32_t width, int32_t steps, int32_t step) {
   if (steps < 1) {
-    std::memset(dst, 0, count);
+    std::memset(alpha, 0, kRuleLevels);
     return;
   }
   steps = std::min(steps, kRuleLevels);
   const int64_t base = int64_t(step) * (kRuleLevels / steps);
   const int64_t top = base + width;  // first value above the window
-  // The alpha of each of the 256 rule values, then one look-up per byte.
-  uint8_t alpha[kRuleLevels];
   for (int64_t v = 0; v < kRuleLevels; ++v) {
     if (v == 0 || v < base) {
       alpha[v] = 0;
@@ -55,7 +52,14 @@ void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32
       alpha[v] = static_cast<uint8_t>((v - base) * 255 / width);
     }
   }
-  for (size_t k = 0; k < count; ++k) dst[k] = alpha[src[k]];
+}
+
+void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t width,
+                   int32_t steps, int32_t step) {
+  if (w <= 0 || h <= 0) return;
+  uint8_t alpha[kRuleLevels];
+  RuleAlphaTable(alpha, width, steps, step);
+  MapBytes(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h), alpha);
 }
 
 int GfxEngine::TransitionWipe(const char* bg, const char* rule, TransitionRecord& record,

@@ -12,3 +12,5 @@ constexpr int32_t kRuleLevels = 256;
 // 1..256; below 1 every byte is 0 (the final state).
 void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t width,
                    int32_t steps, int32_t step);
+// The alpha of each of the 256 rule values at the step, as MakeRuleAlpha gives it.
+void RuleAlphaTable(uint8_t alpha[kRuleLevels], int32_t width, int32_t steps, int32_t step);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/dds_image.h"
 #include "graphics/texture_rows.h"
 #include "save/options.h"
@@ -220,7 +224,23 @@ void SetTextureAlphaFromMask(plat::GpuTexture* texture, const uint8_t* mask, int
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* m = mask + static_cast<size_t>(y) * width;
     uint32_t* row = lock.Row(y);
-    for (int32_t x = 0; x < w; ++x) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    // Sixteen texels a time: the mask bytes inverted into the top byte of each.
+    const __m128i ones = _mm_set1_epi8(-1), zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 16 <= w; x += 16) {
+      const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x)), ones);
+      const __m128i lo = _mm_unpacklo_epi8(zero, a), hi = _mm_unpackhi_epi8(zero, a);
+      const __m128i alpha[4] = {_mm_unpacklo_epi16(zero, lo), _mm_unpackhi_epi16(zero, lo),
+                                _mm_unpacklo_epi16(zero, hi), _mm_unpackhi_epi16(zero, hi)};
+      auto* p = reinterpret_cast<__m128i*>(row + x);
+      for (int k = 0; k < 4; ++k) {
+        _mm_storeu_si128(p + k, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(p + k), colour), alpha[k]));
+      }
+    }
+#endif
+    for (; x < w; ++x) {
       row[x] = (row[x] & 0x00FFFFFFu) | static_cast<uint32_t>(255 - m[x]) << 24;
     }
   }

@@ -292,6 +292,9 @@ class GpuDevice {
 
  private:
   struct RectDraw;  // an axis-aligned textured rectangle (gpu_draw.cpp)
+  // The rectangle of a sprite draw (src s of tex at x, y, scaled).
+  static RectDraw SpriteRect(const GpuTexture& tex, const GpuRect& s, float x, float y, uint32_t colour,
+                             float scale_x, float scale_y);
   explicit GpuDevice(GpuPresenter presenter) : presenter_(presenter) {}
   bool AllocateBuffers(int width, int height);
   void DrawRect(const RectDraw& d);
@@ -317,7 +320,12 @@ class GpuDevice {
   void ExecuteSprite(const GpuTexture& tex, const GpuRect& s, float x, float y, uint32_t colour,
                      float scale_x, float scale_y);
   void ExecuteQuad(const GpuTexture* tex, const GpuVertex vertices[4]);
-  bool CoversWholeBuffer(const DrawOp& op) const;
+  bool CoversWholeBuffer(const DrawOp& op, int* c0, int* r0) const;
+  // Carries out ops[0, n); a first draw that covers the buffer goes with the second in one pass.
+  void ExecuteOps(const DrawOp* ops, size_t n);
+  // base (an opaque white sprite over the whole buffer) and then op in one pass, when op is a
+  // sprite at scale 1; false (nothing done) otherwise.
+  bool ExecuteOverBase(const DrawOp& base, const DrawOp& op);
   // The pixels a draw can change (with a pixel of margin), clipped to the back buffer.
   GpuRect Reach(const DrawOp& op) const;
   // Limits [x0, x1) x [y0, y1) to the rectangle being redrawn (the whole buffer but while a scene
@@ -363,9 +371,10 @@ class GpuDevice {
 };
 
 // Test hook: the blend rows use 8-pixel AVX2 kernels where the processor has them, else 4-pixel
-// SSE2 ones; false forces the narrow ones (both give the same pixels). Returns whether the wide
-// kernels are now in use.
+// SSE2 ones, and so does the classification of texture rows; false forces the narrow ones (both
+// give the same pixels and rows). Returns whether the wide kernels are now in use.
 bool GpuSetWideBlendKernels(bool enabled);
+bool GpuWideKernelsOn();
 
 // Texture contents numbers and the held draws (gpu_reuse.cpp), for the textures.
 uint64_t GpuNextTextureGeneration();

@@ -58,10 +58,12 @@ inline __m128i ModulateLanes(__m128i t, __m128i m) {
 }
 #endif
 
-// Blends n texels over dst. modulate false: colour is white and skipped.
+// Blends n texels over the pixels under[0, n) into dst (under is dst itself, or the row of an
+// opaque picture drawn there just before, see DrawRect). modulate false: colour is white and skipped.
 template <bool kModulate>
-void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
+void BlendRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, uint32_t colour) {
   int i = 0;
+  const bool over = under != dst;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i amask = _mm_set1_epi32(static_cast<int>(kAlphaMask));
@@ -71,7 +73,10 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     __m128i sa = _mm_and_si128(s, amask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) {
+      if (over) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)));
+      continue;
+    }
     if ((!kModulate || opaque_colour) && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
       if (kModulate) {
         __m128i lo = ModulateLanes(_mm_unpacklo_epi8(s, zero), m);
@@ -81,7 +86,7 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
       continue;
     }
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
     __m128i slo = _mm_unpacklo_epi8(s, zero);
     __m128i shi = _mm_unpackhi_epi8(s, zero);
     if (kModulate) {
@@ -95,7 +100,7 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
 #endif
   for (; i < n; ++i) {
     uint32_t s = kModulate ? ModulatePixel(src[i], colour) : src[i];
-    dst[i] = BlendPixel(s, dst[i]);
+    dst[i] = BlendPixel(s, under[i]);
   }
 }
 
@@ -132,8 +137,10 @@ __attribute__((target("avx2"))) inline __m256i BlendGroupx8(__m256i s, __m256i d
 }
 
 template <bool kModulate>
-__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
+__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under,
+                                                  int n, uint32_t colour) {
   int i = 0;
+  const bool over = under != dst;
   const __m256i zero = _mm256_setzero_si256();
   const __m256i amask = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
   const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
@@ -141,7 +148,10 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
   for (; i + 8 <= n; i += 8) {
     __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     __m256i sa = _mm256_and_si256(s, amask);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) {
+      if (over) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i)));
+      continue;
+    }
     if ((!kModulate || opaque_colour) && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
       if (kModulate) {
         // An opaque texel stays opaque under an opaque colour: modulated, not blended.
@@ -154,14 +164,14 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
       continue;
     }
-    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), BlendGroupx8<kModulate>(s, d, m));
   }
   if (i < n) {
     // The last one to seven pixels through masked loads and stores.
     const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
-    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(under + i), lanes);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, BlendGroupx8<kModulate>(s, d, m));
   }
 }
@@ -169,22 +179,86 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
 bool g_use_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
-void BlendRowAny(uint32_t* dst, const uint32_t* src, int n, uint32_t colour) {
+void BlendRowAny(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, uint32_t colour) {
 #if defined(GPU_HAVE_AVX2_KERNEL)
   if (g_use_avx2) {
     if (colour == kGpuWhite) {
-      BlendRowAvx2<false>(dst, src, n, colour);
+      BlendRowAvx2<false>(dst, src, under, n, colour);
     } else {
-      BlendRowAvx2<true>(dst, src, n, colour);
+      BlendRowAvx2<true>(dst, src, under, n, colour);
     }
     return;
   }
 #endif
   if (colour == kGpuWhite) {
-    BlendRow<false>(dst, src, n, colour);
+    BlendRow<false>(dst, src, under, n, colour);
   } else {
-    BlendRow<true>(dst, src, n, colour);
+    BlendRow<true>(dst, src, under, n, colour);
   }
+}
+
+// Opaque texels under a colour of white RGB and alpha a (a fade): modulation leaves the texel's
+// colour as it is and makes its alpha a, so each channel is (s * a + d * (255 - a) + 127) / 255.
+// In 16-bit lanes that is (d * 256 + 127) - d + (s - d) * a, exact in wrapping arithmetic since
+// the result lies in 0..65152; d * 256 + 127 is d unpacked over bytes of 127.
+#if defined(__SSE2__)
+inline __m128i FadeLanes(__m128i s, __m128i d, __m128i d256, __m128i a) {
+  return Div255(_mm_add_epi16(_mm_sub_epi16(d256, d), _mm_mullo_epi16(_mm_sub_epi16(s, d), a)));
+}
+#endif
+
+void FadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, uint32_t a) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+  const __m128i av = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i k127 = _mm_set1_epi8(127);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
+    const __m128i lo = FadeLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(k127, d), av);
+    const __m128i hi = FadeLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(k127, d), av);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = BlendPixel((src[i] & ~kAlphaMask) | a << 24, under[i]);
+}
+
+#if defined(GPU_HAVE_AVX2_KERNEL)
+__attribute__((target("avx2"))) inline __m256i FadeLanesx8(__m256i s, __m256i d, __m256i d256, __m256i a) {
+  return Div255x8(_mm256_add_epi16(_mm256_sub_epi16(d256, d), _mm256_mullo_epi16(_mm256_sub_epi16(s, d), a)));
+}
+
+__attribute__((target("avx2"))) void FadeRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n,
+                                                 uint32_t a) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
+  const __m256i av = _mm256_set1_epi16(static_cast<short>(a));
+  const __m256i k127 = _mm256_set1_epi8(127);
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
+    const __m256i lo = FadeLanesx8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                   _mm256_unpacklo_epi8(k127, d), av);
+    const __m256i hi = FadeLanesx8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                   _mm256_unpackhi_epi8(k127, d), av);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
+  }
+  for (; i < n; ++i) dst[i] = BlendPixel((src[i] & ~kAlphaMask) | a << 24, under[i]);
+}
+#endif
+
+// n opaque texels faded in with alpha a (1..254) over under[0, n), into dst.
+void FadeRowAny(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, uint32_t a) {
+#if defined(GPU_HAVE_AVX2_KERNEL)
+  if (g_use_avx2) {
+    FadeRowAvx2(dst, src, under, n, a);
+    return;
+  }
+#endif
+  FadeRow(dst, src, under, n, a);
 }
 
 // Pixel range [first, last) whose centres lie in [a, b), clipped to [0, limit).
@@ -206,6 +280,14 @@ bool Finite(float v) { return std::isfinite(v); }
 
 }  // namespace
 
+bool GpuWideKernelsOn() {
+#if defined(GPU_HAVE_AVX2_KERNEL)
+  return g_use_avx2;
+#else
+  return false;
+#endif
+}
+
 bool GpuSetWideBlendKernels(bool enabled) {
 #if defined(GPU_HAVE_AVX2_KERNEL)
   g_use_avx2 = enabled && __builtin_cpu_supports("avx2");
@@ -218,6 +300,11 @@ bool GpuSetWideBlendKernels(bool enabled) {
 // An axis-aligned destination rectangle [x0, x1) x [y0, y1) whose pixel centre (px + 0.5) maps
 // to texel column u0 + (px + 0.5 - x0) * du (likewise rows), clamped to the texel range
 // [cl, cr) x [ct, cb). tex nullptr: every texel is white.
+//
+// base (draws at scale 1 only): the draw before this one put base[py * base_stride + px] at every
+// pixel being drawn, opaque and unmodulated, and is carried out here in the same pass: each pixel
+// is written once, from the base texel and this draw's texel, as the two draws one after the other
+// would leave it.
 struct GpuDevice::RectDraw {
   const uint32_t* tex;
   const GpuRowSpan* spans;  // the texture's rows (with tex)
@@ -226,6 +313,8 @@ struct GpuDevice::RectDraw {
   double u0, du, v0, dv;
   int cl, ct, cr, cb;
   uint32_t colour;
+  const uint32_t* base = nullptr;
+  size_t base_stride = 0;
 };
 
 void GpuDevice::DrawRect(const RectDraw& d) {
@@ -233,7 +322,22 @@ void GpuDevice::DrawRect(const RectDraw& d) {
   CoveredRange(d.x0, d.x1, width_, &px0, &px1);
   CoveredRange(d.y0, d.y1, height_, &py0, &py1);
   ClipToDamage(&px0, &px1, &py0, &py1);
-  if (px0 >= px1 || py0 >= py1) return;
+  // The pixels the base reaches: all of the buffer that is being drawn.
+  int bx0 = 0, bx1 = width_, by0 = 0, by1 = height_;
+  ClipToDamage(&bx0, &bx1, &by0, &by1);
+  auto base_part = [&](int py, int x0, int x1) {
+    if (d.base != nullptr && x0 < x1) {
+      std::memcpy(back_.get() + static_cast<size_t>(py) * width_ + x0, d.base + py * d.base_stride + x0,
+                  static_cast<size_t>(x1 - x0) * 4);
+    }
+  };
+  auto base_rows = [&](int y0, int y1) {
+    for (int py = std::max(y0, by0); py < std::min(y1, by1); ++py) base_part(py, bx0, bx1);
+  };
+  if (px0 >= px1 || py0 >= py1) {
+    base_rows(by0, by1);
+    return;
+  }
   const int n = px1 - px0;
 
   // Texel columns: contiguous at scale 1, else a map built once per draw.
@@ -248,7 +352,10 @@ void GpuDevice::DrawRect(const RectDraw& d) {
       c0 = d.cl;
     }
     if (c0 + (px1 - px0) > d.cr) px1 = px0 + (d.cr - c0);
-    if (px0 >= px1) return;
+    if (px0 >= px1) {
+      base_rows(by0, by1);
+      return;
+    }
     first_col = c0;
   } else if (d.tex != nullptr) {
     for (int i = 0; i < n; ++i) {
@@ -262,9 +369,13 @@ void GpuDevice::DrawRect(const RectDraw& d) {
   // mapped centre is exact), so only the first needs the floor.
   const bool unit_rows = d.dv == 1.0;
   const double first_row = std::floor(d.v0 + (py0 + 0.5 - d.y0));
+  // A fade (white colour of alpha 1..254) of opaque texels has a kernel of its own.
+  const uint32_t fade = (d.colour & ~kAlphaMask) == 0x00FFFFFFu ? d.colour >> 24 : 255;
 
+  base_rows(by0, py0);
   for (int py = py0; py < py1; ++py) {
     uint32_t* dst = back_.get() + static_cast<size_t>(py) * width_ + px0;
+    const uint32_t* under = d.base != nullptr ? d.base + py * d.base_stride + px0 : dst;
     const uint32_t* src = row_texels_.get();
     if (d.tex != nullptr) {
       const int row = unit_rows ? ClampTexel(first_row + (py - py0), d.ct, d.cb)
@@ -275,14 +386,25 @@ void GpuDevice::DrawRect(const RectDraw& d) {
         // Only the row's texels that are not transparent; its opaque run is a copy.
         const int a = std::max<int>(span.lo, first_col);
         const int b = std::min<int>(span.hi, first_col + count);
-        if (a >= b) continue;
+        if (a >= b) {
+          base_part(py, bx0, bx1);
+          continue;
+        }
+        const int xa = a - first_col, xb = b - first_col;  // from px0
+        base_part(py, bx0, px0 + xa);
+        base_part(py, px0 + xb, bx1);
         const int oa = std::max<int>(span.olo, a), ob = std::min<int>(span.ohi, b);
-        if (d.colour == kGpuWhite && oa < ob) {
-          BlendRowAny(dst + (a - first_col), tex_row + a, oa - a, d.colour);
-          std::memcpy(dst + (oa - first_col), tex_row + oa, static_cast<size_t>(ob - oa) * 4);
-          BlendRowAny(dst + (ob - first_col), tex_row + ob, b - ob, d.colour);
+        if (oa < ob && (d.colour == kGpuWhite || fade < 255)) {
+          const int xo = oa - first_col, xe = ob - first_col;
+          BlendRowAny(dst + xa, tex_row + a, under + xa, oa - a, d.colour);
+          if (d.colour == kGpuWhite) {
+            std::memcpy(dst + xo, tex_row + oa, static_cast<size_t>(ob - oa) * 4);
+          } else {
+            FadeRowAny(dst + xo, tex_row + oa, under + xo, ob - oa, fade);
+          }
+          BlendRowAny(dst + xe, tex_row + ob, under + xe, b - ob, d.colour);
         } else {
-          BlendRowAny(dst + (a - first_col), tex_row + a, b - a, d.colour);
+          BlendRowAny(dst + xa, tex_row + a, under + xa, b - a, d.colour);
         }
         continue;
       }
@@ -292,8 +414,9 @@ void GpuDevice::DrawRect(const RectDraw& d) {
         for (int i = 0; i < count; ++i) gathered[i] = tex_row[column_map_[i]];
       }
     }
-    BlendRowAny(dst, src, count, d.colour);
+    BlendRowAny(dst, src, under, count, d.colour);
   }
+  base_rows(py1, by1);
 }
 
 GpuStatus GpuDevice::Clear(uint32_t argb, const GpuRect* rect) {
@@ -347,11 +470,9 @@ GpuStatus GpuDevice::DrawSprite(const GpuTexture& tex, const GpuRect* src, float
   return GpuStatus::Ok;
 }
 
-void GpuDevice::ExecuteSprite(const GpuTexture& tex, const GpuRect& s, float x, float y,
-                              uint32_t colour, float scale_x, float scale_y) {
+GpuDevice::RectDraw GpuDevice::SpriteRect(const GpuTexture& tex, const GpuRect& s, float x, float y,
+                                          uint32_t colour, float scale_x, float scale_y) {
   RectDraw d{};
-  // Draws at scale 1 read only classified texels; the others may read any texel of the source.
-  if (scale_x != 1.0f) tex.ClearUnwritten();
   d.tex = tex.pixels_.get();
   d.spans = tex.spans_.get();
   d.tex_width = tex.Width();
@@ -368,7 +489,28 @@ void GpuDevice::ExecuteSprite(const GpuTexture& tex, const GpuRect& s, float x, 
   d.cr = s.right;
   d.cb = s.bottom;
   d.colour = colour;
+  return d;
+}
+
+void GpuDevice::ExecuteSprite(const GpuTexture& tex, const GpuRect& s, float x, float y,
+                              uint32_t colour, float scale_x, float scale_y) {
+  // Draws at scale 1 read only classified texels; the others may read any texel of the source.
+  if (scale_x != 1.0f) tex.ClearUnwritten();
+  DrawRect(SpriteRect(tex, s, x, y, colour, scale_x, scale_y));
+}
+
+bool GpuDevice::ExecuteOverBase(const DrawOp& base, const DrawOp& op) {
+  int c0 = 0, r0 = 0;
+  if (base.kind != DrawOp::kSprite || base.colour != kGpuWhite || op.kind != DrawOp::kSprite ||
+      op.scale_x != 1.0f || op.scale_y != 1.0f || !CoversWholeBuffer(base, &c0, &r0)) {
+    return false;
+  }
+  NoteChanged(damage_);
+  RectDraw d = SpriteRect(*op.tex, op.rect, op.x, op.y, op.colour, 1.0f, 1.0f);
+  d.base_stride = static_cast<size_t>(base.tex->Width());
+  d.base = base.tex->pixels_.get() + static_cast<size_t>(r0) * d.base_stride + c0;
   DrawRect(d);
+  return true;
 }
 
 GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]) {

@@ -62,7 +62,13 @@ void GpuDevice::FlushHeldDraws() const {
   held_ = 0;
   differing_.clear();
   if (g_holding == this) g_holding = nullptr;
-  for (size_t i = 0; i < n; ++i) self->Execute(self->scene_ops_[i]);
+  self->ExecuteOps(self->scene_ops_.data(), n);
+}
+
+void GpuDevice::ExecuteOps(const DrawOp* ops, size_t n) {
+  size_t i = 0;
+  if (n >= 2 && ExecuteOverBase(ops[0], ops[1])) i = 2;
+  for (; i < n; ++i) Execute(ops[i]);
 }
 
 void GpuDevice::NoteChanged(const GpuRect& r) const {
@@ -111,7 +117,26 @@ bool GpuDevice::HoldDraw(const DrawOp& op) {
     return false;
   }
   scene_ops_.push_back(op);
-  if (!holding_) return false;
+  if (!holding_) {
+    // An opaque picture over the whole buffer waits for the draw after it, to be carried out with
+    // it in one pass (ExecuteOverBase).
+    const size_t i = scene_ops_.size() - 1;
+    if (held_ == 1 && i == 1) {
+      held_ = 0;
+      if (g_holding == this) g_holding = nullptr;
+      if (ExecuteOverBase(scene_ops_[0], op)) return true;
+      Execute(scene_ops_[0]);
+      return false;
+    }
+    int c0, r0;
+    if (i == 0 && op.kind == DrawOp::kSprite && op.colour == kGpuWhite && CoversWholeBuffer(op, &c0, &r0)) {
+      if (g_holding != nullptr && g_holding != this) g_holding->FlushHeldDraws();
+      held_ = 1;
+      g_holding = this;
+      return true;
+    }
+    return false;
+  }
   const size_t i = scene_ops_.size() - 1;
   const bool same = i < last_ops_.size() && std::memcmp(&last_ops_[i], &op, sizeof op) == 0;
   if (same || (i < last_ops_.size() && differing_.size() < kMaxDiffering)) {
@@ -142,8 +167,9 @@ void GpuDevice::Execute(const DrawOp& op) {
   }
 }
 
-// Whether the draw writes an opaque pixel at every pixel of the back buffer, whatever was there.
-bool GpuDevice::CoversWholeBuffer(const DrawOp& op) const {
+// Whether the draw writes an opaque pixel at every pixel of the back buffer, whatever was there;
+// for a sprite, c0 and r0 are then the texel column and row of pixel (0, 0).
+bool GpuDevice::CoversWholeBuffer(const DrawOp& op, int* c0, int* r0) const {
   if (op.kind == DrawOp::kClear) {
     return !op.has_rect || (op.rect.left <= 0 && op.rect.top <= 0 && op.rect.right >= width_ &&
                             op.rect.bottom >= height_);
@@ -158,10 +184,11 @@ bool GpuDevice::CoversWholeBuffer(const DrawOp& op) const {
   const double col0 = std::floor(s.left + 0.5 - op.x);
   const double row0 = std::floor(s.top + 0.5 - op.y);
   if (col0 < s.left || col0 + width_ > s.right || row0 < s.top || row0 + height_ > s.bottom) return false;
-  const int c0 = static_cast<int>(col0), r0 = static_cast<int>(row0);
+  *c0 = static_cast<int>(col0);
+  *r0 = static_cast<int>(row0);
   for (int py = 0; py < height_; ++py) {
-    const GpuRowSpan& span = op.tex->spans_[r0 + py];
-    if (span.olo > c0 || span.ohi < c0 + width_) return false;
+    const GpuRowSpan& span = op.tex->spans_[*r0 + py];
+    if (span.olo > *c0 || span.ohi < *c0 + width_) return false;
   }
   return true;
 }
@@ -192,7 +219,7 @@ GpuStatus GpuDevice::EndScene() {
       for (size_t i : differing_) reach = Union(reach, Union(Reach(last_ops_[i]), Reach(scene_ops_[i])));
       differing_.clear();
       damage_ = reach;
-      for (const DrawOp& op : scene_ops_) Execute(op);
+      ExecuteOps(scene_ops_.data(), scene_ops_.size());
       damage_ = GpuRect{0, 0, 1 << 30, 1 << 30};
       ++scenes_reused_;
     }
@@ -203,7 +230,8 @@ GpuStatus GpuDevice::EndScene() {
   last_ops_.swap(scene_ops_);
   scene_ops_.clear();
   last_valid_ = true;
-  last_covers_ = !last_ops_.empty() && CoversWholeBuffer(last_ops_.front());
+  int c0, r0;
+  last_covers_ = !last_ops_.empty() && CoversWholeBuffer(last_ops_.front(), &c0, &r0);
   return GpuStatus::Ok;
 }
 

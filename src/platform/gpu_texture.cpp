@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GPU_HAVE_AVX2_ROWS 1
+#endif
 
 
 #include "platform/gpu.h"
@@ -104,6 +108,58 @@ GpuRowSpan GpuSpanOfRow(const uint64_t* clear, const uint64_t* opaque, int width
   return span;
 }
 
+namespace {
+
+#if defined(GPU_HAVE_AVX2_ROWS)
+// The bits of 64 texels: each texel's alpha as a signed byte (0 and -1 stay themselves, nothing
+// else becomes either), 32 texels a compare.
+__attribute__((target("avx2"))) void AlphaBits64(const uint32_t* row, uint64_t* clear, uint64_t* opaque) {
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  uint64_t c = 0, o = 0;
+  for (int k = 0; k < 64; k += 32) {
+    const __m256i* p = reinterpret_cast<const __m256i*>(row + k);
+    const __m256i a01 = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_loadu_si256(p), 24),
+                                           _mm256_srai_epi32(_mm256_loadu_si256(p + 1), 24));
+    const __m256i a23 = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_loadu_si256(p + 2), 24),
+                                           _mm256_srai_epi32(_mm256_loadu_si256(p + 3), 24));
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(a01, a23), order);
+    c |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, _mm256_setzero_si256())))) << k;
+    o |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(-1))))) << k;
+  }
+  *clear = c;
+  *opaque = o;
+}
+#endif
+
+// The bits of n texels (n <= 64).
+void AlphaBits(const uint32_t* row, int n, uint64_t* clear, uint64_t* opaque) {
+#if defined(GPU_HAVE_AVX2_ROWS)
+  if (n == 64 && GpuWideKernelsOn()) {
+    AlphaBits64(row, clear, opaque);
+    return;
+  }
+#endif
+  uint64_t c = 0, o = 0;
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
+  for (; k + 4 <= n; k += 4) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)), alpha);
+    c |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())))) << k;
+    o |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, alpha)))) << k;
+  }
+#endif
+  for (; k < n; ++k) {
+    const uint32_t a = row[k] & kAlpha;
+    c |= static_cast<uint64_t>(a == 0) << k;
+    o |= static_cast<uint64_t>(a == kAlpha) << k;
+  }
+  *clear = c;
+  *opaque = o;
+}
+
+}  // namespace
+
 void GpuTexture::ClassifyRows(int top, int bottom) {
   // Unwritten texels are transparent and are not read.
   const int w = unwritten_ ? written_w_ : width_;
@@ -116,24 +172,7 @@ void GpuTexture::ClassifyRows(int top, int bottom) {
     }
     const uint32_t* row = pixels_.get() + static_cast<size_t>(y) * width_;
     for (int i = 0; i < (w + 63) / 64; ++i) {
-      uint64_t c = 0, o = 0;
-      const int n = std::min(64, w - i * 64);
-      int k = 0;
-#if defined(__SSE2__)
-      const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
-      for (; k + 4 <= n; k += 4) {
-        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i * 64 + k)), alpha);
-        c |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())))) << k;
-        o |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, alpha)))) << k;
-      }
-#endif
-      for (; k < n; ++k) {
-        const uint32_t a = row[i * 64 + k] & kAlpha;
-        c |= static_cast<uint64_t>(a == 0) << k;
-        o |= static_cast<uint64_t>(a == kAlpha) << k;
-      }
-      clear[i] = c;
-      opaque[i] = o;
+      AlphaBits(row + i * 64, std::min(64, w - i * 64), &clear[i], &opaque[i]);
     }
     spans_[y] = GpuSpanOfRow(clear, opaque, w);
   }

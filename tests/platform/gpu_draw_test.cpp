@@ -2,8 +2,10 @@
 // scaling, clipping and quads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "platform/gpu.h"
 
@@ -241,6 +243,69 @@ TEST_P(GpuKernels, RowsOfEveryKindDrawAsTheModelSays) {
             ASSERT_EQ(Px(px, py), want) << "pass " << pass << " colour " << std::hex << colour
                                         << std::dec << " draw at " << d.x << "," << d.y
                                         << " pixel " << px << "," << py;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A scene whose first draw is an opaque picture over the whole buffer: that draw waits and goes
+// with the next one in one pass where it can. Every pixel as the two draws one after the other
+// say, for second draws that fade in at every alpha, are modulated, translucent, partly off the
+// buffer, scaled or a clear, in fresh scenes and in repeated ones redrawn only where they changed.
+TEST_P(GpuKernels, ACoveringPictureAndTheDrawAfterItAsTwoDraws) {
+  std::mt19937 rng(5);
+  auto base = MakeTexture(kW + 9, kH + 5, [&rng](int, int) { return rng() | 0xFF000000u; });
+  int run = 0, kind = 0;
+  auto pic = MakeTexture(40, 12, [&](int, int) {  // 64 x 16: runs of every kind
+    if (run-- <= 0) {
+      kind = static_cast<int>(rng() % 3);
+      run = 1 + static_cast<int>(rng() % 20);
+    }
+    const uint32_t c = rng() & 0x00FFFFFFu;
+    return kind == 0 ? c : kind == 1 ? c | 0xFF000000u : c | (1 + rng() % 254) << 24;
+  });
+  struct Second {
+    float x, y, scale;
+    uint32_t colour;
+    bool clear;
+  };
+  std::vector<Second> seconds = {{3, 4, 1, kGpuWhite, false},       {-11, 30, 1, 0xFF8090A0u, false},
+                                 {20.5f, -5, 1, 0x80FFFFFFu, false}, {30, 40, 1, 0x40FFFFFFu, false},
+                                 {2, 3, 2, 0x90FFFFFFu, false},      {10, 8, 1, 0xFF123456u, true},
+                                 {-70, 0, 1, kGpuWhite, false}};
+  for (uint32_t a = 1; a < 255; a += 3) seconds.push_back({5, 2, 1, a << 24 | 0x00FFFFFFu, false});
+  const float bases[][2] = {{-3, -2}, {-2.4f, -1.6f}};
+  for (bool reuse : {true, false}) {
+    dev_->SetSceneReuse(reuse);
+    for (const auto& b : bases) {
+      for (const Second& d : seconds) {
+        ASSERT_EQ(dev_->BeginScene(), GpuStatus::Ok);
+        dev_->DrawSprite(*base, nullptr, b[0], b[1]);
+        const GpuRect box{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.x) + 9, static_cast<int>(d.y) + 7};
+        if (d.clear) {
+          dev_->Clear(d.colour, &box);
+        } else {
+          dev_->DrawSprite(*pic, nullptr, d.x, d.y, d.colour, d.scale, d.scale);
+        }
+        ASSERT_EQ(dev_->EndScene(), GpuStatus::Ok);
+        std::vector<uint32_t> got(kW * kH);
+        ASSERT_EQ(dev_->ReadBack(nullptr, reinterpret_cast<uint8_t*>(got.data()), kW * 4), GpuStatus::Ok);
+        for (int py = 0; py < kH; ++py) {
+          for (int px = 0; px < kW; ++px) {
+            const int bx = static_cast<int>(std::floor(px + 0.5 - b[0])), by = static_cast<int>(std::floor(py + 0.5 - b[1]));
+            uint32_t want = base->Pixels()[by * base->Width() + bx];
+            const double u = (px + 0.5 - d.x) / d.scale, v = (py + 0.5 - d.y) / d.scale;
+            if (d.clear) {
+              if (px >= box.left && px < box.right && py >= box.top && py < box.bottom) want = d.colour | 0xFF000000u;
+            } else if (u >= 0 && u < pic->Width() && v >= 0 && v < pic->Height()) {
+              const uint32_t t = pic->Pixels()[static_cast<int>(v) * pic->Width() + static_cast<int>(u)];
+              want = RefBlend(RefModulate(t, d.colour), want);
+            }
+            ASSERT_EQ(got[py * kW + px], want) << "reuse " << reuse << " base at " << b[0] << " second at " << d.x
+                                               << "," << d.y << " colour " << std::hex << d.colour << std::dec
+                                               << " pixel " << px << "," << py;
           }
         }
       }
