@@ -21,8 +21,8 @@ size_t PlaneBytesOf(int32_t width, int32_t height) {
   return DdsImageSize(width, height);
 }
 
-// Copies [x0, x1) x [y0, y1) of a plane of width w into the same place of the texture, locking
-// only those rows (the texture re-examines the rows a lock covered).
+// Copies [x0, x1) x [y0, y1) of a plane of width w into the same place of the texture, writing
+// only those rows (the texture re-examines the rows it is given).
 void CopyToTexture(const uint8_t* plane, int32_t w, plat::GpuTexture* texture, int32_t x0,
                    int32_t y0, int32_t x1, int32_t y1) {
   if (texture == nullptr) return;
@@ -30,14 +30,8 @@ void CopyToTexture(const uint8_t* plane, int32_t w, plat::GpuTexture* texture, i
   y1 = std::min(y1, texture->Height());
   if (x1 <= x0 || y1 <= y0) return;
   const plat::GpuRect rect{x0, y0, x1, y1};
-  plat::GpuLockedRect locked;
-  if (texture->Lock(&rect, &locked) != plat::GpuStatus::Ok) return;
-  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
-  for (int32_t j = y0; j < y1; ++j) {
-    std::memcpy(locked.bits + static_cast<size_t>(j - y0) * locked.pitch,
-                plane + kDdsHeaderSize + (static_cast<size_t>(j) * w + x0) * 4, bytes);
-  }
-  texture->Unlock();
+  texture->WriteRect(rect, plane + kDdsHeaderSize + (static_cast<size_t>(y0) * w + x0) * 4,
+                     static_cast<size_t>(w) * 4);
 }
 
 void ReportQuad(const SpriteBase& layer, const plat::GpuVertex quad[4],

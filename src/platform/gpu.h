@@ -117,6 +117,10 @@ class GpuTexture {
   // Where the lock had to keep earlier contents beside the image, the rows are read as Unlock
   // does. A wrong span draws wrong pixels: only for writers that derive it from their texels.
   GpuStatus UnlockImage(const GpuRowSpan* rows);
+  // Copies the texels of rect from src (rows src_pitch bytes apart, the rectangle's top-left
+  // first) as Lock(rect), row copies and Unlock would, each row classified as it is copied.
+  // InvalidCall as Lock, or for a null src.
+  GpuStatus WriteRect(const GpuRect& rect, const uint8_t* src, size_t src_pitch);
   bool IsLocked() const { return locked_; }
   const GpuRowSpan& RowSpan(int y) const { return spans_[y]; }
 
@@ -132,14 +136,15 @@ class GpuTexture {
   GpuTexture(int width, int height, std::unique_ptr<uint32_t[]> pixels);
   // Writes the zeros of the part nothing has written yet.
   void ClearUnwritten() const;
-  // Classifies rows [top, bottom) (see above), reading only written texels.
-  void ClassifyRows(int top, int bottom);
+  // Classifies the rows of a lock (see above) after texels inside it were written, reading only
+  // written texels, and only the locked ones of a row that was transparent outside them.
+  void ClassifyRows(const GpuRect& lock);
 
   int width_;
   int height_;
   std::unique_ptr<uint32_t[]> pixels_;
   bool locked_ = false;
-  int lock_top_ = 0, lock_bottom_ = 0;  // the rows of the open lock
+  GpuRect lock_;                        // the rectangle of the open lock
   bool image_lock_ = false;             // the open lock is LockImage's, over unwritten memory
   std::unique_ptr<GpuRowSpan[]> spans_;  // one per row
   uint64_t generation_;                 // unique to these contents (new at creation and unlock)

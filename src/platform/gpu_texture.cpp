@@ -1,6 +1,7 @@
 // Texture sizes and CPU textures with persistent locks.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -48,37 +49,45 @@ namespace {
 
 constexpr uint32_t kAlpha = 0xFF000000u;
 
-// The longest run of set bits of one word that begins at bit `from` or later, as (start, length)
-// relative to the word; `open` is the length of a run that reaches bit 0 from the word before.
+// The first longest run of set bits over words taken in order: a run reaching the top of a word
+// stays open into the next. Inside a word, the longest run of the bits between its two ends is
+// found by ANDing it with itself shifted right until it is empty: as many steps as that run is
+// long, and the lowest bit left before the last step is where the first such run begins.
 struct Runs {
   int best_start = 0, best_len = 0;  // absolute texel positions
   int run_start = 0, run_len = 0;    // the run still open at the end of the last word
-  void Take(uint64_t word, int base) {
-    int pos = 0;
-    while (pos < 64) {
-      const uint64_t rest = word >> pos;
-      if (rest == 0) {
-        Close();
-        return;
-      }
-      const int zeros = __builtin_ctzll(rest);
-      if (zeros > 0) {
-        Close();
-        pos += zeros;
-        continue;
-      }
-      const uint64_t inverted = ~rest;
-      const int ones = inverted == 0 ? 64 - pos : __builtin_ctzll(inverted);
-      if (run_len == 0) run_start = base + pos;
-      run_len += ones;
-      pos += ones;
+  void Offer(int start, int len) {
+    if (len > best_len) {
+      best_len = len;
+      best_start = start;
     }
   }
-  void Close() {
-    if (run_len > best_len) {
-      best_len = run_len;
-      best_start = run_start;
+  void Take(uint64_t word, int base) {
+    if (word == ~uint64_t{0}) {
+      if (run_len == 0) run_start = base;
+      run_len += 64;
+      return;
     }
+    const int low = __builtin_ctzll(~word);   // ones at bit 0 (the open run goes on)
+    const int high = __builtin_clzll(~word);  // ones up to bit 63 (they stay open)
+    if (run_len == 0) run_start = base;
+    Offer(run_start, run_len + low);
+    uint64_t inner = word & (~uint64_t{0} << low);
+    if (high > 0) inner &= ~uint64_t{0} >> high;
+    if (inner != 0) {
+      int len = 0;
+      uint64_t last = inner;
+      for (uint64_t x = inner; x != 0; x &= x >> 1) {
+        last = x;
+        ++len;
+      }
+      Offer(base + __builtin_ctzll(last), len);
+    }
+    run_len = high;
+    run_start = base + 64 - high;
+  }
+  void Close() {
+    Offer(run_start, run_len);
     run_len = 0;
   }
 };
@@ -160,19 +169,38 @@ void AlphaBits(const uint32_t* row, int n, uint64_t* clear, uint64_t* opaque) {
 
 }  // namespace
 
-void GpuTexture::ClassifyRows(int top, int bottom) {
+void GpuTexture::ClassifyRows(const GpuRect& lock) {
   // Unwritten texels are transparent and are not read.
   const int w = unwritten_ ? written_w_ : width_;
   const int h = unwritten_ ? written_h_ : height_;
   uint64_t clear[kGpuMaxTextureSide / 64], opaque[kGpuMaxTextureSide / 64];
-  for (int y = top; y < bottom; ++y) {
+  for (int y = lock.top; y < lock.bottom; ++y) {
     if (y >= h || w == 0) {
       spans_[y] = GpuRowSpan{};
       continue;
     }
+    // Where the row was transparent outside the locked columns, it still is: only they are read.
+    const GpuRowSpan& old = spans_[y];
+    const bool inside = old.lo == old.hi || (old.lo >= lock.left && old.hi <= lock.right);
+    const int x0 = inside ? std::min(lock.left, w) : 0;
+    const int x1 = inside ? std::min(lock.right, w) : w;
     const uint32_t* row = pixels_.get() + static_cast<size_t>(y) * width_;
-    for (int i = 0; i < (w + 63) / 64; ++i) {
-      AlphaBits(row + i * 64, std::min(64, w - i * 64), &clear[i], &opaque[i]);
+    const int words = (w + 63) / 64;
+    for (int i = 0; i < words; ++i) {
+      const int b0 = i * 64, b1 = std::min(b0 + 64, w);
+      if (b1 <= x0 || b0 >= x1) {
+        clear[i] = ~uint64_t{0};
+        opaque[i] = 0;
+        continue;
+      }
+      AlphaBits(row + b0, b1 - b0, &clear[i], &opaque[i]);
+      if (b0 < x0 || b1 > x1) {
+        // The texels of the word outside [x0, x1) count as transparent.
+        const int lo = std::max(x0 - b0, 0), hi = std::min(x1 - b0, 64);
+        const uint64_t keep = (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & ~((uint64_t{1} << lo) - 1);
+        clear[i] |= ~keep;
+        opaque[i] &= keep;
+      }
     }
     spans_[y] = GpuSpanOfRow(clear, opaque, w);
   }
@@ -201,8 +229,7 @@ GpuStatus GpuTexture::LockImage(int image_width, int image_height, GpuLockedRect
     locked_ = true;
     out->pitch = Pitch();
     out->bits = reinterpret_cast<uint8_t*>(pixels_.get());
-    lock_top_ = 0;
-    lock_bottom_ = height_;
+    lock_ = GpuRect{0, 0, width_, height_};
     image_lock_ = true;
     return GpuStatus::Ok;
   }
@@ -220,10 +247,24 @@ GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
   ClearUnwritten();
   locked_ = true;
   image_lock_ = false;
-  lock_top_ = r.top;
-  lock_bottom_ = r.bottom;
+  lock_ = r;
   out->pitch = Pitch();
   out->bits = reinterpret_cast<uint8_t*>(pixels_.get() + static_cast<size_t>(r.top) * width_ + r.left);
+  return GpuStatus::Ok;
+}
+
+GpuStatus GpuTexture::WriteRect(const GpuRect& rect, const uint8_t* src, size_t src_pitch) {
+  GpuLockedRect lr;
+  if (src == nullptr) return GpuStatus::InvalidCall;
+  const GpuStatus status = Lock(&rect, &lr);
+  if (status != GpuStatus::Ok) return status;
+  const size_t bytes = static_cast<size_t>(rect.Width()) * 4;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    std::memcpy(lr.bits + static_cast<size_t>(y - rect.top) * lr.pitch, src + static_cast<size_t>(y - rect.top) * src_pitch, bytes);
+    ClassifyRows(GpuRect{rect.left, y, rect.right, y + 1});  // while the row is in the cache
+  }
+  locked_ = false;
+  generation_ = GpuNextTextureGeneration();
   return GpuStatus::Ok;
 }
 
@@ -241,7 +282,7 @@ GpuStatus GpuTexture::Unlock() {
   locked_ = false;
   image_lock_ = false;
   generation_ = GpuNextTextureGeneration();
-  ClassifyRows(lock_top_, lock_bottom_);
+  ClassifyRows(lock_);
   return GpuStatus::Ok;
 }
 

@@ -52,14 +52,19 @@ void CopyRevealStep(const PlaneView& plane, plat::GpuTexture* texture, int32_t x
   TextureLock lock(texture, &rect);
   if (!lock.Ok()) return;
   const bool edgeAtEnd = p > kRevealEdge + s;
+  // The edge: columns c whose gradient entry j = c - (front - kRevealEdge) is at least 0 and,
+  // once the edge has left the line's start, lies inside the line (p - kRevealEdge + j <= w).
+  const int64_t edge = front - kRevealEdge;
+  int64_t e0 = std::max<int64_t>(cols.begin, edge), e1 = cols.end;
+  if (edgeAtEnd) e1 = std::min<int64_t>(e1, edge + (w - p + kRevealEdge) + 1);
+  const size_t bytes = static_cast<size_t>(cols.end - cols.begin) * 4;
   for (int32_t r = rs.begin; r < rs.end; ++r) {
-    const uint8_t* src = plane.bits + static_cast<size_t>(r) * plane.w * 4;
-    for (int32_t c = cols.begin; c < cols.end; ++c) {
-      uint8_t* dst = lock.Pixel(c, r);
-      std::memcpy(dst, src + static_cast<size_t>(c) * 4, 4);
-      const int64_t j = c - (front - kRevealEdge);
-      if (j < 0 || (edgeAtEnd && p - kRevealEdge + j > w)) continue;
-      dst[3] = static_cast<uint8_t>(dst[3] * gradient[j] / 255);
+    const uint8_t* src = plane.bits + (static_cast<size_t>(r) * plane.w + cols.begin) * 4;
+    uint8_t* row = lock.Pixel(cols.begin, r);
+    std::memcpy(row, src, bytes);
+    for (int64_t c = e0; c < e1; ++c) {
+      uint8_t* alpha = row + (c - cols.begin) * 4 + 3;
+      *alpha = static_cast<uint8_t>(*alpha * gradient[c - edge] / 255);
     }
   }
 }

@@ -40,14 +40,8 @@ void CopyPlaneRect(const PlaneView& plane, plat::GpuTexture* texture, int32_t sx
   if (x1 <= x0 || y1 <= y0) return;
   const plat::GpuRect rect{static_cast<int32_t>(dx + x0), static_cast<int32_t>(dy + y0),
                            static_cast<int32_t>(dx + x1), static_cast<int32_t>(dy + y1)};
-  TextureLock lock(texture, &rect);
-  if (!lock.Ok()) return;
-  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
-  for (int64_t j = y0; j < y1; ++j) {
-    const uint8_t* src =
-        plane.bits + (static_cast<size_t>(sy + j) * plane.w + static_cast<size_t>(sx + x0)) * 4;
-    std::memcpy(lock.Pixel(static_cast<int32_t>(dx + x0), static_cast<int32_t>(dy + j)), src, bytes);
-  }
+  texture->WriteRect(rect, plane.bits + (static_cast<size_t>(sy + y0) * plane.w + static_cast<size_t>(sx + x0)) * 4,
+                     static_cast<size_t>(plane.w) * 4);
 }
 
 void UploadPlaneRect(const PlaneView& plane, TexturePtr* texture, int32_t x, int32_t y, int32_t w,

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "platform/gpu.h"
 
@@ -121,6 +123,96 @@ TEST(GpuTexture, LocksKeepContentsAndAddressSubRectangles) {
   EXPECT_EQ(tex->Pixels()[4 * 32 + 5], 0xFFABCDEFu);
   EXPECT_EQ(tex->Pixels()[4 * 32 + 6], 0x80000406u);
   EXPECT_EQ(tex->Pixels()[15 * 32 + 31], 0x80000F1Fu);
+}
+
+// The span of a row from its bitmaps against a texel-by-texel scan: the ends of what is not
+// transparent and the first of the longest opaque runs, for runs short and long, inside a word,
+// across words and ending at the row's end, ties among them, and widths that cut the last word.
+TEST(GpuSpanOfRow, MatchesAScanOfTheTexels) {
+  std::mt19937 rng(23);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int width = 1 + static_cast<int>(rng() % 300);
+    uint64_t clear[5] = {}, opaque[5] = {};
+    const int longest = 1 << (rng() % 8);  // runs up to 1 .. 128 long
+    int x = 0;
+    while (x < width) {
+      const int kind = static_cast<int>(rng() % 3), run = 1 + static_cast<int>(rng() % longest);
+      for (int k = 0; k < run && x < width; ++k, ++x) {
+        if (kind == 0) clear[x / 64] |= uint64_t{1} << (x % 64);
+        if (kind == 1) opaque[x / 64] |= uint64_t{1} << (x % 64);
+      }
+    }
+    if (trial % 7 == 0) {  // set bits past the width are ignored
+      clear[4] |= ~uint64_t{0} << 50;
+      opaque[4] |= ~uint64_t{0} << 50;
+    }
+    GpuRowSpan want;
+    int first = -1, last = -1, best = 0, best_at = 0, run = 0;
+    for (int i = 0; i < width; ++i) {
+      const bool c = clear[i / 64] >> (i % 64) & 1, o = opaque[i / 64] >> (i % 64) & 1;
+      if (!c) {
+        if (first < 0) first = i;
+        last = i;
+      }
+      run = o ? run + 1 : 0;
+      if (run > best) {
+        best = run;
+        best_at = i + 1 - run;
+      }
+    }
+    if (first >= 0) {
+      want = {static_cast<uint16_t>(first), static_cast<uint16_t>(last + 1), static_cast<uint16_t>(best_at),
+              static_cast<uint16_t>(best_at + best)};
+    }
+    ASSERT_EQ(GpuSpanOfRow(clear, opaque, width), want) << "trial " << trial << " width " << width;
+  }
+}
+
+// Rows written in parts, through locks of rectangles and through WriteRect, hold what was written
+// and are classified as a reading of the whole row classifies them: rows left transparent outside
+// the part, rows with texels on either side, and rows emptied again, over many random parts of a
+// 200-texel-wide picture (words of 64 texels cut at both ends), on the wide and the narrow rows.
+TEST(GpuTexture, RowsWrittenInPartsAreClassifiedAsWholeRows) {
+  auto dev = GpuDevice::Create(16, 16, GpuPresenter::Software);
+  std::mt19937 rng(17);
+  for (bool wide : {true, false}) {
+    GpuSetWideBlendKernels(wide);
+    auto tex = dev->CreateTexture(200, 6);  // 256 x 8
+    auto whole = dev->CreateTexture(200, 6);
+    std::vector<uint32_t> model(256 * 8, 0);
+    for (int step = 0; step < 300; ++step) {
+      const int left = static_cast<int>(rng() % 250), top = static_cast<int>(rng() % 8);
+      const GpuRect r{left, top, left + 1 + static_cast<int>(rng() % (256 - left)), top + 1 + static_cast<int>(rng() % (8 - top))};
+      const uint32_t kind = rng() % 4;  // clear, opaque, translucent or a mixture
+      std::vector<uint32_t> part(static_cast<size_t>(r.Width()) * r.Height());
+      for (uint32_t& v : part) {
+        const uint32_t k = kind == 3 ? rng() % 3 : kind;
+        v = (rng() & 0x00FFFFFFu) | (k == 0 ? 0u : k == 1 ? 0xFF000000u : (1 + rng() % 254) << 24);
+      }
+      for (int y = 0; y < r.Height(); ++y) {
+        std::memcpy(&model[(r.top + y) * 256 + r.left], &part[y * r.Width()], r.Width() * 4);
+      }
+      GpuLockedRect lr;
+      if (step % 2) {
+        ASSERT_EQ(tex->WriteRect(r, reinterpret_cast<const uint8_t*>(part.data()), r.Width() * 4), GpuStatus::Ok);
+      } else {
+        ASSERT_EQ(tex->Lock(&r, &lr), GpuStatus::Ok);
+        for (int y = 0; y < r.Height(); ++y) std::memcpy(lr.bits + y * lr.pitch, &part[y * r.Width()], r.Width() * 4);
+        ASSERT_EQ(tex->Unlock(), GpuStatus::Ok);
+      }
+      ASSERT_FALSE(tex->IsLocked());
+      ASSERT_EQ(std::vector<uint32_t>(tex->Pixels(), tex->Pixels() + model.size()), model) << "step " << step;
+      ASSERT_EQ(whole->Lock(nullptr, &lr), GpuStatus::Ok);
+      std::memcpy(lr.bits, model.data(), model.size() * 4);
+      ASSERT_EQ(whole->Unlock(), GpuStatus::Ok);
+      for (int y = 0; y < tex->Height(); ++y) {
+        ASSERT_EQ(tex->RowSpan(y), whole->RowSpan(y)) << "wide " << wide << " step " << step << " row " << y;
+      }
+    }
+    const GpuRect outside{0, 0, 300, 2};
+    EXPECT_EQ(tex->WriteRect(outside, reinterpret_cast<const uint8_t*>(model.data()), 256 * 4), GpuStatus::InvalidCall);
+  }
+  GpuSetWideBlendKernels(true);
 }
 
 TEST(GpuTexture, LockRefusesRectanglesOutsideOrEmpty) {
