@@ -19,6 +19,7 @@
 #include "script/script_state.h"
 #include "shell/menu_commands.h"
 #include "shell/startup_pending.h"
+#include "support/run_messages.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ class CgNextWndTest : public screentest::ScreenTest {
     ScriptSetImage(nullptr, 0);
     ScreenTest::TearDown();
   }
-  static void RunUntil(uint64_t t) {
-    plat::Message m;
-    while (plat::NowMs64() < t) {
-      plat::WaitForEventsOrMessage(nullptr, 0, 1);
-      while (plat::PeekMessage(&m, 0, 0, true)) plat::DispatchMessage(m);
-    }
-  }
+  static void RunUntil(uint64_t t) { testsupport::RunMessagesUntil(t); }
   // The command's first entry: the buttons stand and the script waits in mode 27.
   void StartViewer() {
     ScriptJump(0);

@@ -40,6 +40,7 @@
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
 #include "sound/sound_control.h"
+#include "support/run_messages.h"
 
 namespace {
 
@@ -118,13 +119,7 @@ class ExtrasCommandsTest : public ::testing::Test, public scenetest::SceneHarnes
     g_StopFlag = 0;
     ScriptRun(0);
   }
-  static void RunUntil(uint64_t t) {
-    plat::Message m;
-    while (plat::NowMs64() < t) {
-      plat::WaitForEventsOrMessage(nullptr, 0, 1);
-      while (plat::PeekMessage(&m, 0, 0, true)) plat::DispatchMessage(m);
-    }
-  }
+  static void RunUntil(uint64_t t) { testsupport::RunMessagesUntil(t); }
   static void ClickAt(int x, int y) {
     hl::Click(plat::NowMs64() + 100, x, y);
     RunUntil(plat::NowMs64() + 1500);

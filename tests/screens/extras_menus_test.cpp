@@ -33,6 +33,7 @@
 #include "shell/utilities.h"
 #include "shell/wndproc.h"
 #include "sound/sound_control.h"
+#include "support/run_messages.h"
 
 namespace {
 
@@ -109,13 +110,7 @@ class ExtrasMenusTest : public ::testing::Test, public scenetest::SceneHarness {
     plat::SetWindowProc(plat::kMainWindow, nullptr);
   }
   // Runs the window's messages until the virtual clock reaches t.
-  static void RunUntil(uint64_t t) {
-    plat::Message m;
-    while (plat::NowMs64() < t) {
-      plat::WaitForEventsOrMessage(nullptr, 0, 1);
-      while (plat::PeekMessage(&m, 0, 0, true)) plat::DispatchMessage(m);
-    }
-  }
+  static void RunUntil(uint64_t t) { testsupport::RunMessagesUntil(t); }
   static void Seen(int group) { g_CgSeen[g_GalleryStart[group]] = 1; }
   // The gallery open on the page, as the script opens it.
   void OpenGallery(int32_t page) {

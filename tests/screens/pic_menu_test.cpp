@@ -18,6 +18,7 @@
 #include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "shell/wait_timer.h"
+#include "support/run_messages.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ class PictMenuTest : public screentest::ScreenTest {
     ScriptSetImage(nullptr, 0);
     ScreenTest::TearDown();
   }
-  static void RunUntil(uint64_t t) {
-    plat::Message m;
-    while (plat::NowMs64() < t) {
-      plat::WaitForEventsOrMessage(nullptr, 0, 1);
-      while (plat::PeekMessage(&m, 0, 0, true)) plat::DispatchMessage(m);
-    }
-  }
+  static void RunUntil(uint64_t t) { testsupport::RunMessagesUntil(t); }
   static std::vector<uint32_t> OverlayColours(float x) {
     std::vector<uint32_t> r;
     for (const auto& d : Draws()) {

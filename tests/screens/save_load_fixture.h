@@ -26,6 +26,7 @@
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "shell/startup_pending.h"
+#include "support/run_messages.h"
 
 namespace saveloadtest {
 
@@ -157,13 +158,7 @@ class SaveLoadScreenTest : public screentest::ScreenTest {
     return f.size() == 2 ? f[0] | f[1] << 8 : -1;
   }
 
-  static void RunUntil(uint64_t t) {
-    plat::Message m;
-    while (plat::NowMs64() < t) {
-      plat::WaitForEventsOrMessage(nullptr, 0, 1);
-      while (plat::PeekMessage(&m, 0, 0, true)) plat::DispatchMessage(m);
-    }
-  }
+  static void RunUntil(uint64_t t) { testsupport::RunMessagesUntil(t); }
   // A click at the centre of r, with a message box answered when one comes.
   static void ClickOn(const ControlRect& r) {
     const uint64_t t = plat::NowMs64();
