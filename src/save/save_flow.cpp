@@ -31,6 +31,7 @@
 
 SaveFlowLinks g_SaveFlowLinks;
 int32_t g_SaveMode = 0;
+char g_PathBuf[kPathBufSize] = {};  // the save screen's comment buffer
 
 using namespace save_flow;
 

@@ -26,6 +26,8 @@
 
 using namespace save_bytes;
 
+int32_t g_BgScrollWords[2] = {};  // the last two words of the background scroll state
+
 namespace {
 
 // The rows of the layout: each starts where the one before ends, and the last ends the record.

@@ -26,6 +26,9 @@
 #include "sound/sound_control.h"
 
 char g_GalleryPicName[kGalleryNameSize] = {};
+int32_t g_ExtraMode = 0;       // 3 while a scene of the extras is replayed
+uint32_t g_MenuVarIndex = 0;   // the script variable of the list's page
+int32_t g_MenuItemIndex = 0;   // the current item (the system-voice command reads it)
 
 namespace {
 

@@ -13,6 +13,7 @@ int32_t g_ClickMarker = ClickMarker::kReal;
 uint32_t g_ClickDebounce = 0;
 uint8_t g_InputBlocked = 0;
 uint8_t g_SuppressCount = 0;
+uint8_t g_IgnoreNextRelease = 0;  // a double click's release is dropped
 uint8_t g_ActivationClick = 0;
 uint8_t g_RightGuard = 0;
 uint8_t g_MiddleGuard = 0;

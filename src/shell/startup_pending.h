@@ -1,22 +1,9 @@
-// Calls and state that start-up, shutdown and the window procedure reach in subsystems whose code
-// is not in the tree yet. Each has a stand-in in startup_pending.cpp: a weak definition (a call
-// says once on stderr that it is still waiting, "waiting: X", and gives a neutral answer). Its
-// owner's real definition replaces it; when the owner lands, it deletes the entry here and in
-// startup_pending.cpp, wires its step into the sequence and covers it in its own tests.
-//
-// State kept here until its owner defines it (the same names and types):
-//   g_IgnoreNextRelease (save and load screens: a double click's release is dropped);
-//   g_ExtraMode (screen commands: 3 while a scene of the extras is replayed);
-//   g_MenuVarIndex (extras: the script variable of the list's page); g_MenuItemIndex
-//   (extras: the current item, which the system-voice command reads); the state a save record
-//   keeps whose owners are still to come: g_BgScrollWords (the last two words of the background
-//   scroll state), g_PathBuf (the save screen's comment buffer, 512 bytes).
-//
-// Defaults of InitGame that wait for the state they set (their owners set them in their own
-// initialisation until then): every screen pointer 0.
-// The menu commands (shell/menu_commands.h), the message window's button bar (text/waku_bar.h)
-// and the script's settings commands (script/cmd_settings.h) are in the tree; their headers come
-// with this one.
+// Declarations that start-up, shutdown and the window procedure reach in other subsystems and that
+// have no header of their own owner yet; each is defined by its owner:
+//   g_IgnoreNextRelease (shell/input_state.cpp: a double click's release is dropped);
+//   g_ExtraMode, g_MenuVarIndex, g_MenuItemIndex (script/cmd_screens_extras.cpp);
+//   g_BgScrollWords (save/save_record.cpp); g_PathBuf (save/save_flow.cpp);
+//   the backlog calls (text/backlog_wnd.h) and RewindScene (script/rewind_scene.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
