@@ -10,7 +10,6 @@
 #include "script/cmd_screens.h"
 #include "script/cmd_settings.h"
 #include "script/cmd_vars.h"
-#include "script/commands_pending.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
@@ -22,58 +21,6 @@ CommandHandler g_CommandTable[kCommandCount];
 
 namespace {
 
-const char* g_PendingOperands[kCommandCount + 1];
-
-// Reads the operands of a command whose behaviour is still to come, and nothing else.
-CmdResult CmdPending() {
-  const char* sig = g_PendingOperands[g_CurrentCode];
-  if (sig == nullptr) return CmdResult::Continue;
-  char text[512];
-  for (const char* p = sig; *p != 0 && !g_ScriptFault; ++p) {
-    switch (*p) {
-      case 'w':
-      case 'v':
-      case 'x':
-        ScriptReadU16();
-        break;
-      case 'd':
-        ScriptReadU32();
-        break;
-      case 's':
-        ScriptReadString(text, sizeof text);
-        break;
-      case 'c':
-        ScriptEvalCondition();
-        break;
-      case 'M': {
-        const uint16_t n = ScriptReadU16();
-        for (uint32_t i = 0; i < n && !g_ScriptFault; ++i) {
-          ScriptReadString(text, sizeof text);
-          if (text[0] == 'V' || text[0] == 'v') {
-            ScriptReadU16();
-            ScriptReadU32();
-          }
-        }
-        break;
-      }
-      case 'T': {
-        const uint16_t n = ScriptReadU16();
-        for (uint32_t i = 0; i < n && !g_ScriptFault; ++i) ScriptReadString(text, sizeof text);
-        break;
-      }
-      case 'J': {
-        ScriptReadU16();
-        const uint16_t n = ScriptReadU16();
-        for (uint32_t i = 0; i < n && !g_ScriptFault; ++i) ScriptReadU32();
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return CmdResult::Continue;
-}
-
 struct TableInit {
   TableInit() { ResetCommandTable(); }
 } g_TableInit;
@@ -81,8 +28,8 @@ struct TableInit {
 }  // namespace
 
 void ResetCommandTable() {
-  for (int i = 0; i < kCommandCount; ++i) g_CommandTable[i] = CmdPending;
-  for (const PendingCommand& c : kPendingCommands) g_PendingOperands[c.code] = c.operands;
+  // Cleared first, so that a code left out below shows as empty instead of keeping an old handler.
+  for (int i = 0; i < kCommandCount; ++i) g_CommandTable[i] = nullptr;
   for (uint32_t code = 1; code <= kCommandCount; ++code) {
     if (IsStopCode(code)) g_CommandTable[code - 1] = CmdStop;
   }

@@ -31,5 +31,4 @@
 //                        variants, frame (cmd_text.cpp); message ids (cmd_message_ids.cpp); timed
 //                        input, timed waits, cursor park (cmd_timed_waits.cpp)
 //   backlog_ring.h       the backlog ring of 200 entries and its view record
-//   commands_pending.h   the command codes whose handlers only read their operands for now
 #pragma once

@@ -78,6 +78,15 @@ TEST_F(InterpreterTest, RunReasonTickRunsUntilYieldAndTheNextCallResumesWithTheR
   EXPECT_EQ(g_ScriptPc, b.Offset());
 }
 
+TEST_F(InterpreterTest, TheResetTableHasAHandlerForEveryCodeAndDropsATestsOwn) {
+  g_CommandTable[kMarkerCode - 1] = Marker;
+  ResetCommandTable();
+  for (uint32_t code = 1; code <= kCommandCount; ++code) {
+    EXPECT_NE(g_CommandTable[code - 1], nullptr) << "code " << code << " has no handler";
+  }
+  EXPECT_EQ(g_CommandTable[kMarkerCode - 1], &CmdNothing);
+}
+
 TEST_F(InterpreterTest, AfterEveryStopCodeEachCallRunsExactlyOneCommand) {
   for (uint32_t code = 1; code <= kCommandCount; ++code) {
     if (!IsStopCode(code)) continue;
