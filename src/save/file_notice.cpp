@@ -5,7 +5,6 @@
 #include "platform/system.h"
 #include "shell/menu_strings.h"
 #include "shell/msg_box.h"
-#include "shell/startup_pending.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "platform/system.h"
 #include "save/file_notice.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "shell/text_file.h"
 #include "shell/utilities.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

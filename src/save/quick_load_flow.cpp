@@ -6,8 +6,9 @@
 #include "save/save_file.h"
 #include "save/save_flow.h"
 #include "shell/game_state.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
+#include "shell/msg_box.h"
 #include "shell/wait_timer.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "shell/input_state.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 

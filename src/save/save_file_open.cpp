@@ -11,7 +11,6 @@
 #include "save/save_flow.h"
 #include "save/save_messages.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 
 using namespace save_file;
 

@@ -10,6 +10,7 @@
 #include "platform/menu.h"
 #include "save/options.h"
 #include "save/save_file.h"
+#include "script/cmd_screens.h"
 #include "script/command.h"
 #include "script/display_routines.h"
 #include "script/image.h"
@@ -22,12 +23,13 @@
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
 
 SaveFlowLinks g_SaveFlowLinks;
 int32_t g_SaveMode = 0;

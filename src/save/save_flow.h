@@ -26,6 +26,10 @@ extern SaveFlowLinks g_SaveFlowLinks;
 
 extern int32_t g_SaveMode;  // 1 the save screen, 0 the load screen
 
+// The save screen's comment buffer (the text-entry dialog writes the slot's comment into it).
+constexpr int kPathBufSize = 512;
+extern char g_PathBuf[kPathBufSize];
+
 // The common entry checks. True when the command may go on; *killed_click_wait (may be null) then
 // says whether a running click wait was stopped (the command arms it again when it stays).
 bool SaveLoadEntryPasses(SaveLoadCommand command, bool* killed_click_wait);

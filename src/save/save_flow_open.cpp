@@ -11,7 +11,6 @@
 #include "shell/game_state.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "sound/sound_control.h"
 
 using namespace save_flow;

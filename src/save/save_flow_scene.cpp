@@ -21,7 +21,7 @@
 #include "shell/init_game.h"
 #include "shell/input_links.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
+#include "shell/msg_box.h"
 #include "shell/utilities.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "save/save_file_internal.h"
 #include "save/save_messages.h"
 #include "save/options.h"
+#include "script/cmd_settings.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 
 plat::File g_SaveFile;
 int32_t g_SaveFileKind = 0;

@@ -14,6 +14,7 @@
 #include "save/save_messages.h"
 #include "save/save_record.h"
 #include "script/backlog_ring.h"
+#include "script/cmd_settings.h"
 #include "script/display_routines.h"
 #include "script/image.h"
 #include "script/interpreter.h"
@@ -30,9 +31,9 @@
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "script/cmd_choice.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "save/options.h"
 #include "save/save_bytes.h"
+#include "script/cmd_settings.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
@@ -21,8 +22,8 @@
 #include "shell/input_state.h"
 #include "shell/menu_strings.h"
 #include "script/cmd_choice.h"
-#include "shell/startup_pending.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
 
 using namespace save_bytes;
 

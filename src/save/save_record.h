@@ -150,6 +150,10 @@ struct SaveState {
   int32_t battle_extra[kSaveBattleCount][3];
 };
 
+// The last two words of the background scroll state (the record's scroll[2] and scroll[3]); only
+// the record keeps them.
+extern int32_t g_BgScrollWords[2];
+
 // The live game state as a record (the thumbnail from the engine's buffer; date and label
 // zero). The call stack, the read position and the resume offset become script offsets.
 void CaptureSaveState(SaveState* s);

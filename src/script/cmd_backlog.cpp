@@ -5,7 +5,7 @@
 #include "script/message_window.h"
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
-#include "shell/startup_pending.h"
+#include "text/backlog_wnd.h"
 
 CmdResult CmdBacklogEnable() {
   const uint16_t on = ScriptReadU16();

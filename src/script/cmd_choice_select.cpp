@@ -18,7 +18,6 @@
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
 #include "shell/game_state.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "shell/wndproc.h"
 #include "ui/label_tables.h"

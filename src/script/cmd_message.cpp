@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "save/options.h"
 #include "script/backlog_ring.h"
+#include "script/cmd_screens.h"
 #include "script/cmd_text.h"
 #include "script/image.h"
 #include "script/message_command.h"
@@ -17,10 +18,10 @@
 #include "script/voice_wait.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "shell/waits.h"
 #include "sound/sound_control.h"
+#include "text/waku_bar.h"
 
 char g_MsgBuf[kMsgBufSize] = {};
 uint32_t g_MsgItemCount = 0;

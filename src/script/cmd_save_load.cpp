@@ -6,12 +6,12 @@
 #include "graphics/gfx_engine.h"
 #include "save/save_file.h"
 #include "save/save_flow.h"
+#include "script/cmd_screens.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/message_window.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
-#include "shell/startup_pending.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 

@@ -15,7 +15,6 @@
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "shell/game_state.h"
 #include "shell/startup.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/waits.h"
 

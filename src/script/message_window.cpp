@@ -15,7 +15,7 @@
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
+#include "text/waku_bar.h"
 
 uint8_t g_MsgWindowOpen = 0;
 int32_t g_FreeLineX = -1;

@@ -14,9 +14,9 @@
 #include "script/script_state.h"
 #include "script/voice_wait.h"
 #include "shell/game_state.h"
-#include "shell/startup_pending.h"
 #include "shell/waits.h"
 #include "sound/sound_control.h"
+#include "text/waku_bar.h"
 
 uint8_t g_ReadSkip = 0;
 uint8_t g_ScriptSwitch143 = 0;

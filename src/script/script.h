@@ -14,6 +14,7 @@
 //   cmd_vars.h           arithmetic, random numbers, maximum and top two, flags, visit counts, getters
 //   vars.h               visit counters and the values the scenario reads back
 //   rewind_ring.h        RewindSnapshot, the ring of 40, recording and taking records in a replay
+//   rewind_scene.h       the rewind command: the page before restored and its path replayed
 //   scene_layers.h       SceneLayer and g_SceneLayers (the saved scene record), g_CharX, placement
 //                        by count, the band picture, g_ForceRedraw, g_MsgLines
 //   picture_path.h       MakeCgPath, MbsICmp, the effects gate of transition times

@@ -9,10 +9,10 @@
 #include "script/script_state.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "shell/wndproc.h"
 #include "sound/movie_player.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
 
 // There is no occlusion query here: the window counts as visible while it is mapped and not
 // minimised.

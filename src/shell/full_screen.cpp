@@ -13,9 +13,9 @@
 #include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "text/waku_bar.h"
 
 namespace {
 

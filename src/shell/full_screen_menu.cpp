@@ -3,7 +3,7 @@
 #include "save/options.h"
 #include "script/message_window.h"
 #include "shell/menu_commands.h"
-#include "shell/startup_pending.h"
+#include "text/waku_bar.h"
 
 void RemoveMenuBar() {
   plat::RemoveMenuBar();

@@ -24,10 +24,10 @@
 #include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "sound/sound_control.h"
 

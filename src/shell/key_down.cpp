@@ -9,10 +9,11 @@
 #include "shell/input_links.h"
 #include "shell/input_state.h"
 #include "shell/key_input.h"
-#include "shell/startup_pending.h"
+#include "shell/menu_commands.h"
 #include "shell/wndproc.h"
 #include "save/options.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

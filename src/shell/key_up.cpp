@@ -16,9 +16,10 @@
 #include "shell/input_links.h"
 #include "shell/input_state.h"
 #include "shell/key_input.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
-#include "shell/startup_pending.h"
 #include "shell/wndproc.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

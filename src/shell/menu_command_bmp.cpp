@@ -16,7 +16,7 @@
 #include "shell/input_state.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
+#include "shell/msg_box.h"
 #include "shell/wndproc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "shell/game_state.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
+#include "shell/msg_box.h"
 #include "sound/sound_control.h"
 
 void OpenConfigPage2() {

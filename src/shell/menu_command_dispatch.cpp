@@ -1,6 +1,8 @@
 // WM_COMMAND: the menu items and accelerators by id.
 #include "save/options.h"
 #include "save/save_flow.h"
+#include "script/cmd_settings.h"
+#include "script/rewind_scene.h"
 #include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/input_state.h"
@@ -9,7 +11,7 @@
 #include "shell/menu_resources.h"
 #include "shell/shutdown.h"
 #include "shell/wait_timer.h"
-#include "shell/startup_pending.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "screens/config_page1.h"
 #include "screens/settings_links.h"
 #include "script/backlog_ring.h"
+#include "script/cmd_settings.h"
 #include "script/interpreter.h"
 #include "script/menu_items.h"
 #include "script/message_window.h"
@@ -18,7 +19,6 @@
 #include "shell/input_state.h"
 #include "shell/menu_commands.h"
 #include "shell/message_window_click.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 
 namespace {

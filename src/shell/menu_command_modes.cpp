@@ -9,10 +9,10 @@
 #include "shell/input_state.h"
 #include "shell/key_input.h"
 #include "shell/menu_commands.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 #include "text/msg_layer.h"
+#include "text/waku_bar.h"
 
 namespace {
 

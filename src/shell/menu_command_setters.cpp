@@ -6,7 +6,7 @@
 #include "script/message_window.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
-#include "shell/startup_pending.h"
+#include "text/waku_bar.h"
 
 namespace {
 

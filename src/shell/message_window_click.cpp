@@ -15,10 +15,10 @@
 #include "shell/input_links.h"
 #include "shell/input_state.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 #include "text/msg_layer.h"
+#include "text/waku_bar.h"
 
 namespace {
 

@@ -14,15 +14,17 @@
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/startup.h"
 #include "shell/menu_strings.h"
 #include "shell/menu_resources.h"
 #include "shell/mouse_input.h"
 #include "shell/read_mode_buttons.h"
 #include "shell/shutdown.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "text/backlog_wnd.h"
+#include "text/waku_bar.h"
 
 namespace {
 

@@ -12,13 +12,15 @@
 #include "shell/input_links.h"
 #include "shell/input_state.h"
 #include "shell/key_input.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "shell/message_window_click.h"
 #include "shell/mouse_input.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "text/backlog_wnd.h"
+#include "text/waku_bar.h"
 
 namespace {
 

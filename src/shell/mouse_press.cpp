@@ -10,9 +10,9 @@
 #include "shell/input_state.h"
 #include "shell/mouse_input.h"
 #include "shell/read_mode_buttons.h"
-#include "shell/startup_pending.h"
 #include "sound/movie_player.h"
 #include "platform/clock.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

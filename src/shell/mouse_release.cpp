@@ -17,18 +17,20 @@
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/message_window_click.h"
 #include "shell/mouse_input.h"
 #include "shell/read_mode_buttons.h"
 #include "shell/screen_clicks.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "sound/movie_player.h"
 #include "shell/utilities.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
 #include "text/msg_layer.h"
+#include "text/waku_bar.h"
 
 namespace {
 

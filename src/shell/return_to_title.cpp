@@ -10,6 +10,8 @@
 #include "graphics/gfx_engine.h"
 #include "save/options.h"
 #include "screens/extras_pages.h"
+#include "script/cmd_screens.h"
+#include "script/cmd_settings.h"
 #include "script/display_routines.h"
 #include "script/command.h"
 #include "script/image.h"
@@ -28,12 +30,12 @@
 #include "shell/menu_commands.h"
 #include "shell/shutdown.h"
 #include "shell/sound_calls.h"
-#include "shell/startup_pending.h"
 #include "save/save_file.h"
 #include "shell/utilities.h"
 #include "shell/wait_timer.h"
 #include "sound/cd_audio.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "save/save_flow.h"
+#include "script/cmd_screens.h"
+#include "shell/menu_commands.h"
 #include "shell/screen_clicks.h"
 
 #include "graphics/gfx_engine.h"
@@ -16,9 +18,9 @@
 #include "shell/input_state.h"
 #include "shell/message_window_click.h"
 #include "shell/shutdown.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
+#include "text/waku_bar.h"
 
 namespace {
 

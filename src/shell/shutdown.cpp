@@ -1,3 +1,5 @@
+#include "script/cmd_settings.h"
+#include "shell/menu_commands.h"
 #include "shell/shutdown.h"
 
 #include <string>
@@ -18,7 +20,6 @@
 #include "shell/key_input.h"
 #include "screens/screens.h"
 #include "shell/msg_box.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
 #include "sound/sound_control.h"

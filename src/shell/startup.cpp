@@ -19,7 +19,6 @@
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"
 #include "shell/startup_links.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
 #include "text/glyph_fonts.h"

@@ -1,3 +1,4 @@
+#include "shell/menu_commands.h"
 #include "shell/window_handlers.h"
 
 #include "graphics/gfx_engine.h"
@@ -14,12 +15,12 @@
 #include "shell/sound_calls.h"
 #include "shell/startup.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
 #include "screens/screens.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 #include "sound/movie_player.h"
 #include "sound/sound_setup.h"
+#include "text/waku_bar.h"
 
 uint8_t g_DeviceResetPending = 0;
 

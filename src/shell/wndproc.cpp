@@ -10,7 +10,6 @@
 #include "shell/key_input.h"
 #include "shell/menu_commands.h"
 #include "shell/mouse_input.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/window_handlers.h"
 #include "ui/edit_box_links.h"

@@ -6,7 +6,6 @@
 #include "platform/codepage.h"
 #include "save/options.h"
 #include "shell/msg_box.h"
-#include "shell/startup_pending.h"
 #include "sound/dir_snd.h"
 #include "sound/dir_vsnd.h"
 #include "sound/snd_device.h"

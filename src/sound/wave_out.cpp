@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/queue.h"
 #include "shell/msg_box.h"
-#include "shell/startup_pending.h"
 #include "sound/dir_snd.h"
 
 WaveOut g_WaveSe;

@@ -36,7 +36,8 @@ class BacklogWnd : public Panel {
 };
 
 extern BacklogWnd* g_BacklogWnd;
-// g_BacklogBusy (startup_pending.h): guards the input handlers while a page is being built.
+// Guards the input handlers while a page is being built.
+extern uint8_t g_BacklogBusy;
 
 // The page buffer BacklogFormatPage fills: 40 lines of at most 59 bytes, and for each of the
 // page's entries its first line and line count.
