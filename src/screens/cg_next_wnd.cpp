@@ -2,13 +2,13 @@
 #include "screens/cg_next_wnd.h"
 
 #include "graphics/gfx_engine.h"
+#include "script/cmd_screens.h"
 #include "script/command.h"
 #include "script/picture_path.h"
 #include "script/script_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"
 #include "shell/menu_commands.h"
-#include "shell/startup_pending.h"
 #include "shell/wndproc.h"
 
 uint8_t g_CgViewerResult = kViewerNone;

@@ -9,8 +9,9 @@
 #include "script/message_window.h"
 #include "script/play_control.h"
 #include "shell/display_modes.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
-#include "shell/startup_pending.h"
+#include "text/waku_bar.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "script/message_window.h"
 #include "script/sound_commands.h"
 #include "shell/msg_box.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "shell/wndproc.h"
 #include "sound/sound_control.h"

@@ -17,11 +17,11 @@
 #include "screens/save_load_layout.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
+#include "shell/input_state.h"
 #include "shell/key_input.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "shell/msg_box.h"
-#include "shell/startup_pending.h"
 
 using namespace save_load_layout;
 

@@ -18,7 +18,6 @@
 #include "script/picture_path.h"
 #include "script/script_state.h"
 #include "shell/menu_commands.h"
-#include "shell/startup_pending.h"
 
 using namespace save_load_layout;
 

@@ -8,7 +8,6 @@
 #include "screens/save_load.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
-#include "shell/startup_pending.h"
 
 SaveLoadList* g_SaveLoadList = nullptr;
 SaveLoadGrid* g_SaveLoadGrid = nullptr;

@@ -5,8 +5,8 @@
 #include "graphics/gfx_engine.h"
 #include "script/picture_path.h"
 #include "script/script_state.h"
+#include "shell/menu_commands.h"
 #include "shell/message_window_click.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "ui/panel.h"
 

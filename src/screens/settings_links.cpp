@@ -8,7 +8,6 @@
 #include "screens/config_page2.h"
 #include "shell/input_state.h"
 #include "shell/msg_box.h"
-#include "shell/startup_pending.h"
 #include "sound/sound_control.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"

@@ -1,4 +1,5 @@
 // The text-entry dialog: opening over a slot, its mouse, the device reset and the input links.
+#include "save/save_flow.h"
 #include "screens/text_entry.h"
 
 #include <cstring>
@@ -13,7 +14,6 @@
 #include "shell/ime_context.h"
 #include "shell/input_links.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 
 EditDlg* g_EditDlg = nullptr;
 

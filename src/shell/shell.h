@@ -6,7 +6,6 @@
 // Pieces (one header each):
 //   startup.h          WinMain: the first stage, the message loop and the teardown; the font check
 //   init_game.h        InitGame with its defaults, the scenario buffer
-//   startup_pending.h  calls into subsystems still to come, with their waiting stand-ins
 //   startup_links.h    the hook-table entries whose owners exist, installed at start-up
 //   cpu_check.h        the processor test of the first stage
 //   display_modes.h    the full-screen mode list, the chosen size and the stretch ratio

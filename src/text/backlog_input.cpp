@@ -5,7 +5,6 @@
 #include "script/play_control.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
-#include "shell/startup_pending.h"
 #include "sound/sound_control.h"
 #include "text/backlog_wnd.h"
 

@@ -9,7 +9,6 @@
 #include "shell/input_state.h"
 #include "shell/key_input.h"
 #include "shell/menu_commands.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"

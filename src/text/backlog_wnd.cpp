@@ -23,7 +23,6 @@
 #include "shell/key_input.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "sound/sound_control.h"
 #include "text/msg_layer.h"

@@ -11,8 +11,8 @@
 #include "save/options.h"
 #include "script/message_state.h"
 #include "script/picture_path.h"
-#include "shell/startup_pending.h"
 #include "text/plane_copy.h"
+#include "text/waku_bar.h"
 
 namespace {
 

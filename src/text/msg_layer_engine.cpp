@@ -12,9 +12,9 @@
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
 #include "text/msg_layer.h"
 #include "text/text_planes.h"
+#include "text/waku_bar.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "script/rewind_ring.h"
 #include "script/scene_layers.h"
 #include "shell/game_state.h"
-#include "shell/startup_pending.h"
+#include "shell/menu_commands.h"
 #include "sound/sound_control.h"
 #include "text/staff_roll.h"
 

@@ -8,7 +8,6 @@
 #include "shell/input_state.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "text/msg_layer.h"
 #include "text/waku_bar_sheet.h"
 

@@ -1,4 +1,5 @@
 // The panel's life: construction, backgrounds, overlays, release and destruction.
+#include "shell/menu_commands.h"
 #include "ui/panel.h"
 
 #include <vector>
@@ -8,7 +9,6 @@
 #include "graphics/gfx_engine.h"
 #include "graphics/picture_names.h"
 #include "platform/input.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/ime_context.h"
 #include "ui/combo_box.h"

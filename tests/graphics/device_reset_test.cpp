@@ -16,7 +16,7 @@
 #include "script/scene_layers.h"
 #include "shell/game_state.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
+#include "text/waku_bar.h"
 #include "ui/panel.h"
 
 namespace {

@@ -6,8 +6,10 @@
 #include "platform/crc32.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
+#include "save/save_flow.h"
 #include "save/save_messages.h"
 #include "save/save_fixture.h"
+#include "script/cmd_settings.h"
 
 namespace savetest {
 namespace {

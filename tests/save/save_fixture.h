@@ -21,8 +21,10 @@
 #include "save/flags.h"
 #include "save/options.h"
 #include "save/save_file.h"
+#include "save/save_flow.h"
 #include "save/save_record.h"
 #include "script/backlog_ring.h"
+#include "script/cmd_settings.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
@@ -37,10 +39,10 @@
 #include "shell/input_state.h"
 #include "shell/menu_strings.h"
 #include "script/cmd_choice.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "sound/sound_control.h"
 #include "support/temp_folder.h"
+#include "text/backlog_wnd.h"
 
 namespace savetest {
 

@@ -13,8 +13,10 @@
 #include "save/save_fixture.h"
 #include "save/save_flow.h"
 #include "screens/extras_pages.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/wait_timer.h"
+#include "text/backlog_wnd.h"
 
 namespace savetest {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "gamekit/save_writer.h"
 #include "save/save_fixture.h"
+#include "save/save_record.h"
+#include "script/cmd_settings.h"
 #include "script/rewind_check.h"
 
 namespace savetest {

@@ -18,7 +18,6 @@
 #include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "shell/menu_commands.h"
-#include "shell/startup_pending.h"
 #include "support/run_messages.h"
 
 namespace {

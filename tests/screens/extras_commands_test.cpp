@@ -35,7 +35,6 @@
 #include "shell/menu_commands.h"
 #include "shell/menu_strings.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "shell/utilities.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"

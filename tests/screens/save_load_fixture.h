@@ -23,9 +23,10 @@
 #include "screens_fixture.h"
 #include "script/script_state.h"
 #include "shell/init_game.h"
+#include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
-#include "shell/startup_pending.h"
 #include "support/run_messages.h"
 
 namespace saveloadtest {

@@ -7,6 +7,7 @@
 #include "graphics/device_reset.h"
 #include "platform/input.h"
 #include "save/options.h"
+#include "save/save_flow.h"
 #include "screens/save_load_internal.h"
 #include "script/cmd_save_load.h"
 #include "script/image.h"

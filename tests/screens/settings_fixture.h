@@ -23,8 +23,8 @@
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "ui/drop_list.h"
 #include "ui/panel.h"
 

@@ -9,11 +9,11 @@
 #include "platform/codepage.h"
 #include "platform/input.h"
 #include "save/save_file.h"
+#include "save/save_flow.h"
 #include "screens/screens.h"
 #include "screens/text_entry.h"
 #include "screens_fixture.h"
 #include "shell/ime_context.h"
-#include "shell/startup_pending.h"
 #include "shell/waits.h"
 
 namespace screentest {

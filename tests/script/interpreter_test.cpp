@@ -7,7 +7,6 @@
 #include "script_fixture.h"
 #include "shell/startup.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
 
 using gamekit::Arg;
 using gamekit::ScenarioBuilder;

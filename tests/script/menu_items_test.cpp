@@ -6,7 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/menu.h"
 #include "shell/game_state.h"
-#include "shell/startup_pending.h"
+#include "shell/menu_commands.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "screens/sel_panel.h"
 #include "script/cmd_choice.h"
 #include "script/rewind_check.h"
+#include "script/rewind_scene.h"
 #include "script/scene_layers.h"
 #include "shell/menu_commands.h"
 #include "shell/utilities.h"

@@ -9,15 +9,16 @@
 #include "graphics/color_effects.h"
 #include "platform/menu.h"
 #include "save/options.h"
+#include "script/cmd_screens.h"
 #include "script/message_command.h"
 #include "script/rewind_check.h"
 #include "script/rewind_ring.h"
+#include "script/rewind_scene.h"
 #include "script/scene_layers.h"
 #include "script_fixture.h"
 #include "shell/input_state.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
-#include "shell/startup_pending.h"
 
 namespace {
 

@@ -19,8 +19,9 @@
 #include "script/rewind_ring.h"
 #include "script/vars.h"
 #include "script_fixture.h"
-#include "shell/startup_pending.h"
+#include "shell/menu_commands.h"
 #include "shell/utilities.h"
+#include "text/backlog_wnd.h"
 
 using gamekit::Arg;
 using gamekit::ScenarioBuilder;

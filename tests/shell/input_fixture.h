@@ -22,6 +22,7 @@
 #include "screens/extras_pages.h"
 #include "script/backlog_ring.h"
 #include "script/cmd_choice.h"
+#include "script/cmd_screens.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
@@ -34,17 +35,19 @@
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/waits.h"
 #include "shell/wndproc.h"
 #include "sound/snd_device.h"
 #include "sound/movie_player.h"
 #include "sound/sound_control.h"
+#include "text/backlog_wnd.h"
+#include "text/waku_bar.h"
 
 namespace inputtest {
 

@@ -17,12 +17,14 @@
 #include "save/options.h"
 #include "save/save_flow.h"
 #include "script/backlog_ring.h"
+#include "script/cmd_settings.h"
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/menu_items.h"
 #include "script/message_state.h"
 #include "script/play_control.h"
 #include "script/rewind_ring.h"
+#include "script/rewind_scene.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "shell/game_state.h"
@@ -30,10 +32,11 @@
 #include "shell/input_state.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
+#include "shell/msg_box.h"
 #include "shell/startup.h"
-#include "shell/startup_pending.h"
 #include "shell/wait_timer.h"
 #include "shell/wndproc.h"
+#include "text/backlog_wnd.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "input_fixture.h"
 
 #include "graphics/gfx_engine.h"
+#include "script/cmd_screens.h"
+#include "shell/menu_commands.h"
 #include "shell/read_mode_buttons.h"
 #include "sound/snd_device.h"
 

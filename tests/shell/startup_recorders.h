@@ -1,7 +1,7 @@
-// Recorders for the calls start-up, shutdown and the window procedure make into subsystems that
-// are not linked yet (shell/startup_pending.h), and a sound back-end that records what the sound
-// layer asks of the device: each call is written to Calls() by name, with the few answers the
-// tests steer. Include in one file per test program; Reset() installs the back-end.
+// Recorders for the calls start-up, shutdown and the window procedure make into other subsystems,
+// linked in their place in the shell's test programs, and a sound back-end that records what the
+// sound layer asks of the device: each call is written to Calls() by name, with the few answers
+// the tests steer. Include in one file per test program; Reset() installs the back-end.
 #pragma once
 #include <cstring>
 #include <string>
@@ -9,6 +9,8 @@
 
 #include "platform/msgbox.h"
 #include "save/save_file.h"
+#include "shell/menu_commands.h"
+#include "shell/msg_box.h"
 #include "shell/shutdown.h"
 #include "platform/menu.h"
 #include "platform/headless/window_headless.h"
@@ -20,8 +22,8 @@
 #include "shell/input_state.h"
 #include "shell/key_input.h"
 #include "shell/mouse_input.h"
-#include "shell/startup_pending.h"
 #include "shell/wndproc.h"
+#include "text/waku_bar.h"
 #include "ui/edit_box_links.h"
 #include "sound/dir_snd.h"
 #include "sound/dir_vsnd.h"

@@ -17,7 +17,6 @@
 #include "shell/game_state.h"
 #include "shell/menu_strings.h"
 #include "shell/input_state.h"
-#include "shell/startup_pending.h"
 #include "shell/wndproc.h"
 #include "text/glyph_draw.h"
 #include "text/msg_layer.h"

@@ -1,6 +1,7 @@
 // The message window's button bar over the headless engine: greying from the menu's disable
 // flags, the two switches' pictures, the voice button, the slide's steps, the rebuild after a
 // device reset and the engine's remaking of the bar.
+#include "script/cmd_settings.h"
 #include "text/waku_bar.h"
 
 #include <gtest/gtest.h>
