@@ -2,9 +2,11 @@
 void RegisterPictureFigures();
 void RegisterFrameFigures();
 void RegisterChoiceFigures();
+void RegisterEffectFigures();
 
 void RegisterFigures() {
   RegisterPictureFigures();
   RegisterFrameFigures();
   RegisterChoiceFigures();
+  RegisterEffectFigures();
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graphics/bmp_image.h"
-#include "graphics/byte_map.h"
+#include "platform/byte_map.h"
 #include "graphics/composition.h"
 #include "graphics/effect_loop.h"
 #include "graphics/gfx_engine.h"
@@ -23,11 +23,12 @@ void FillRuleAlpha(uint8_t* alpha, int32_t w, int32_t h, const BmpView* rule, in
                    int32_t steps, int32_t step) {
   uint8_t table[kRuleLevels];
   RuleAlphaTable(table, width, steps, step);
+  const plat::ByteMap map(table);
   for (int32_t y = 0; y < h; ++y) {
     uint8_t* row = alpha + static_cast<size_t>(y) * w;
     const int32_t covered = rule != nullptr && y < rule->height ? std::min(w, rule->width) : 0;
     if (covered > 0) {
-      MapBytes(row, rule->bits + static_cast<size_t>(y) * rule->width, static_cast<size_t>(covered), table);
+      map.Apply(row, rule->bits + static_cast<size_t>(y) * rule->width, static_cast<size_t>(covered));
     }
     std::memset(row + covered, kHidden, static_cast<size_t>(w - covered));
   }
@@ -59,7 +60,7 @@ void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32
   if (w <= 0 || h <= 0) return;
   uint8_t alpha[kRuleLevels];
   RuleAlphaTable(alpha, width, steps, step);
-  MapBytes(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h), alpha);
+  plat::MapBytes(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h), alpha);
 }
 
 int GfxEngine::TransitionWipe(const char* bg, const char* rule, TransitionRecord& record,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gpu.h"
+#include "platform/gpu_blend.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -225,36 +226,11 @@ void FadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, u
   for (; i < n; ++i) dst[i] = BlendPixel((src[i] & ~kAlphaMask) | a << 24, under[i]);
 }
 
-#if defined(GPU_HAVE_AVX2_KERNEL)
-__attribute__((target("avx2"))) inline __m256i FadeLanesx8(__m256i s, __m256i d, __m256i d256, __m256i a) {
-  return Div255x8(_mm256_add_epi16(_mm256_sub_epi16(d256, d), _mm256_mullo_epi16(_mm256_sub_epi16(s, d), a)));
-}
-
-__attribute__((target("avx2"))) void FadeRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n,
-                                                 uint32_t a) {
-  int i = 0;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i amask = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
-  const __m256i av = _mm256_set1_epi16(static_cast<short>(a));
-  const __m256i k127 = _mm256_set1_epi8(127);
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
-    const __m256i lo = FadeLanesx8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
-                                   _mm256_unpacklo_epi8(k127, d), av);
-    const __m256i hi = FadeLanesx8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
-                                   _mm256_unpackhi_epi8(k127, d), av);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
-  }
-  for (; i < n; ++i) dst[i] = BlendPixel((src[i] & ~kAlphaMask) | a << 24, under[i]);
-}
-#endif
-
 // n opaque texels faded in with alpha a (1..254) over under[0, n), into dst.
 void FadeRowAny(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, uint32_t a) {
 #if defined(GPU_HAVE_AVX2_KERNEL)
   if (g_use_avx2) {
-    FadeRowAvx2(dst, src, under, n, a);
+    blend::FadeRowAvx2(dst, src, under, n, a);
     return;
   }
 #endif

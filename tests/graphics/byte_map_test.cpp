@@ -1,7 +1,7 @@
 // Byte tables over runs of bytes: the AVX2 path (rows of the table left out when they are zero,
 // the last rows taken as one compare when they are 255) and the plain one against table[src],
 // for rule tables of every step and for tables of every shape, at lengths around the 32-byte step.
-#include "graphics/byte_map.h"
+#include "platform/byte_map.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,9 @@
 #include "graphics/rule_wipe.h"
 
 namespace {
+
+using plat::MapBytes;
+using plat::SetWideByteMap;
 
 TEST(ByteMap, BothPathsGiveTheTableOfEveryByte) {
   std::mt19937 rng(9);

@@ -1,0 +1,80 @@
+#include "platform/byte_map.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BYTE_MAP_AVX2 1
+#endif
+
+namespace plat {
+
+namespace {
+
+#if defined(BYTE_MAP_AVX2)
+bool g_wide = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
+ByteMap::ByteMap(const uint8_t table[256]) {
+  std::memcpy(table_, table, sizeof table_);
+  auto row_is = [table](int h, uint8_t v) {
+    for (int k = 0; k < 16; ++k) {
+      if (table[h * 16 + k] != v) return false;
+    }
+    return true;
+  };
+  while (top_ > 0 && row_is(top_ - 1, 255)) --top_;
+  for (int h = 0; h < top_; ++h) {
+    if (row_is(h, 0)) continue;
+    std::memcpy(rows_[count_], table + h * 16, 16);
+    row_of_[count_] = static_cast<uint8_t>(h);
+    ++count_;
+  }
+}
+
+#if defined(BYTE_MAP_AVX2)
+__attribute__((target("avx2"))) size_t ByteMap::ApplyAvx2(uint8_t* dst, const uint8_t* src, size_t n) const {
+  __m256i rows[16], shifts[16];
+  for (int j = 0; j < count_; ++j) {
+    rows[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(rows_[j])));
+    shifts[j] = _mm256_set1_epi8(static_cast<char>(row_of_[j] * 16));
+  }
+  const __m256i bias = _mm256_set1_epi8(0x70);
+  const __m256i limit = _mm256_set1_epi8(static_cast<char>(top_ * 16));
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i r = top_ < 16 ? _mm256_cmpeq_epi8(_mm256_max_epu8(v, limit), v) : _mm256_setzero_si256();
+    for (int j = 0; j < count_; ++j) {
+      const __m256i index = _mm256_adds_epu8(_mm256_sub_epi8(v, shifts[j]), bias);
+      r = _mm256_or_si256(r, _mm256_shuffle_epi8(rows[j], index));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
+  }
+  return i;
+}
+#else
+size_t ByteMap::ApplyAvx2(uint8_t*, const uint8_t*, size_t) const { return 0; }
+#endif
+
+void ByteMap::Apply(uint8_t* dst, const uint8_t* src, size_t n) const {
+  size_t i = 0;
+#if defined(BYTE_MAP_AVX2)
+  if (g_wide && n >= 32) i = ApplyAvx2(dst, src, n);
+#endif
+  for (; i < n; ++i) dst[i] = table_[src[i]];
+}
+
+bool SetWideByteMap(bool enabled) {
+#if defined(BYTE_MAP_AVX2)
+  g_wide = enabled && __builtin_cpu_supports("avx2");
+  return g_wide;
+#else
+  (void)enabled;
+  return false;
+#endif
+}
+
+}  // namespace plat

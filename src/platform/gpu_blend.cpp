@@ -1,0 +1,122 @@
+// The transitions' row kernels (gpu_blend.h): eight pixels a time in AVX2, one multiply-add and
+// one high multiply per eight channels; plain per-pixel bodies beside them.
+#include "platform/gpu_blend.h"
+
+#include <cstring>
+
+#include "platform/gpu.h"
+
+#if defined(GPU_BLEND_AVX2)
+#include <immintrin.h>
+#endif
+
+namespace plat::blend {
+
+namespace {
+
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+
+// s over d with alpha a, the result opaque.
+inline uint32_t BlendOpaque(uint32_t s, uint32_t d, uint32_t a) {
+  return kAlphaMask | static_cast<uint32_t>(Blend8(s & 255, d & 255, a)) |
+         static_cast<uint32_t>(Blend8((s >> 8) & 255, (d >> 8) & 255, a)) << 8 |
+         static_cast<uint32_t>(Blend8((s >> 16) & 255, (d >> 16) & 255, a)) << 16;
+}
+
+#if defined(GPU_BLEND_AVX2)
+// Eight pixels s over d, the weights w holding (a, 255 - a) byte pairs for each channel of the
+// low (wlo) and high (whi) unpacked halves. The alpha lanes come out as the blend of the two
+// alphas: opaque when both are.
+__attribute__((target("avx2"))) inline __m256i Blend8Pixels(__m256i s, __m256i d, __m256i wlo, __m256i whi) {
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
+  const __m256i k257 = _mm256_set1_epi16(257);
+  const __m256i lo = _mm256_maddubs_epi16(wlo, _mm256_xor_si256(_mm256_unpacklo_epi8(s, d), flip));
+  const __m256i hi = _mm256_maddubs_epi16(whi, _mm256_xor_si256(_mm256_unpackhi_epi8(s, d), flip));
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(lo, bias), k257),
+                             _mm256_mulhi_epu16(_mm256_add_epi16(hi, bias), k257));
+}
+#endif
+
+}  // namespace
+
+#if defined(GPU_BLEND_AVX2)
+__attribute__((target("avx2"))) void FadeRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under,
+                                                 int n, uint32_t a) {
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(a | (255 - a) << 8));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8Pixels(s, d, w, w));
+  }
+  for (; i < n; ++i) dst[i] = BlendOpaque(src[i], under[i], a);
+}
+
+__attribute__((target("avx2"))) void MaskedRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under,
+                                                   const uint8_t* mask, int n, const ByteMap& alpha) {
+  constexpr int kChunk = 256;
+  alignas(32) uint8_t a[kChunk];
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
+  const __m256i ones = _mm256_set1_epi8(-1);
+  // Each pixel's (a, 255 - a) pair into its four channels: pixels 0, 1 and 4, 5 of eight for the
+  // low unpacked half, 2, 3 and 6, 7 for the high one.
+  const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                             8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                             12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  const bool over = dst != under;
+  for (int c = 0; c < n; c += kChunk) {
+    const int len = n - c < kChunk ? n - c : kChunk;
+    alpha.Apply(a, mask + c, static_cast<size_t>(len));
+    uint32_t* d_out = dst + c;
+    const uint32_t* s_in = src + c;
+    const uint32_t* d_in = under + c;
+    int i = 0;
+    for (; i + 32 <= len; i += 32) {
+      const __m256i a32 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a + i));
+      if (_mm256_testz_si256(a32, a32)) {
+        // Hidden: the pixels under stay.
+        if (over) std::memcpy(d_out + i, d_in + i, 32 * 4);
+        continue;
+      }
+      if (_mm256_testc_si256(a32, ones)) {
+        for (int k = 0; k < 32; k += 8) {
+          const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s_in + i + k));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d_out + i + k), _mm256_or_si256(s, amask));
+        }
+        continue;
+      }
+      for (int k = 0; k < 32; k += 8) {
+        const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i + k));
+        const __m256i w = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(a8, _mm_xor_si128(a8, _mm_set1_epi8(-1))));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s_in + i + k));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d_in + i + k));
+        const __m256i out = Blend8Pixels(s, d, _mm256_shuffle_epi8(w, spread_lo), _mm256_shuffle_epi8(w, spread_hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d_out + i + k), _mm256_or_si256(out, amask));
+      }
+    }
+    for (; i < len; ++i) d_out[i] = BlendOpaque(s_in[i], d_in[i], a[i]);
+  }
+}
+#else
+void FadeRowAvx2(uint32_t*, const uint32_t*, const uint32_t*, int, uint32_t) {}
+void MaskedRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under, const uint8_t* mask, int n,
+                   const ByteMap& alpha) {
+  MaskedRowPlain(dst, src, under, mask, n, alpha);
+}
+#endif
+
+void MaskedRowPlain(uint32_t* dst, const uint32_t* src, const uint32_t* under, const uint8_t* mask, int n,
+                    const ByteMap& alpha) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t a = alpha[mask[i]];
+    dst[i] = a == 255 ? src[i] | kAlphaMask : a == 0 ? under[i] | kAlphaMask : BlendOpaque(src[i], under[i], a);
+  }
+}
+
+void ReplaceAlpha(uint32_t* out, const uint32_t* src, const uint8_t* mask, int n, const ByteMap& alpha) {
+  for (int i = 0; i < n; ++i) out[i] = (src[i] & ~kAlphaMask) | static_cast<uint32_t>(alpha[mask[i]]) << 24;
+}
+
+}  // namespace plat::blend
