@@ -11,12 +11,14 @@
 #include "script/command.h"
 
 constexpr uint32_t kResumePictureMenu = 109;
+constexpr uint32_t kResumeViewer = 105;
 
-// The extras' list state (cmd_screens_extras.cpp).
+// The extras' state (cmd_screens_extras.cpp).
 extern int32_t g_ExtraMode;      // 3 while a scene of the extras is replayed
 extern uint32_t g_MenuVarIndex;  // the script variable of the list's page
 extern int32_t g_MenuItemIndex;  // the current item (the system-voice command reads it)
-constexpr uint32_t kResumeViewer = 105;
+constexpr int kGalleryNameSize = 16;
+extern char g_GalleryPicName[kGalleryNameSize];  // the gallery picture shown, "" for none
 
 // 133: background, overlay, music track, item count (kept within 0..5) and five layout words.
 CmdResult CmdPictMenuSetup();

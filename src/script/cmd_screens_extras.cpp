@@ -17,7 +17,6 @@
 #include "script/play_control.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
-#include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_strings.h"

@@ -1,3 +1,4 @@
+#include "script/cmd_screens.h"
 #include "script/cmd_vars.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include "script/image.h"
 #include "script/rewind_ring.h"
 #include "script/vars.h"
+#include "shell/input_state.h"
+#include "shell/menu_commands.h"
 #include "shell/utilities.h"
 #include "shell/waits.h"
 

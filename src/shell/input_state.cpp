@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/window.h"
-#include "script/vars.h"
 #include "script/interpreter.h"
 #include "shell/input_links.h"
 #include "save/options.h"

@@ -71,6 +71,7 @@ extern uint8_t g_PressRanRelease;
 extern uint8_t g_KeyDownGuard;      // 1 while OnKeyDown handles the skip key; 2: its release came
 extern uint8_t g_GameModeSaved;     // the mode the hidden window (18) goes back to
 extern uint8_t g_IgnoreNextRelease; // a double click's release is dropped
+extern int32_t g_InputValue;        // 1 after a handled release or Esc (read by the script)
 // The cursor kept while the pointer is hidden (kArrowCursor, or 0 for none) and whether the
 // automatic hiding over the picture has hidden it (shared with the interpreter and MsgBox).
 constexpr int32_t kArrowCursor = 1;

@@ -3,7 +3,6 @@
 #include "save/save_flow.h"
 #include "script/cmd_settings.h"
 #include "script/rewind_scene.h"
-#include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/input_state.h"
 #include "shell/key_input.h"

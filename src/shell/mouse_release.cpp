@@ -13,7 +13,6 @@
 #include "script/play_control.h"
 #include "script/rewind_ring.h"
 #include "script/script_state.h"
-#include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"

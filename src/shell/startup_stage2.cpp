@@ -12,7 +12,6 @@
 #include "save/options.h"
 #include "script/display_routines.h"
 #include "script/picture_path.h"
-#include "script/vars.h"
 #include "shell/display_modes.h"
 #include "shell/game_state.h"
 #include "shell/ime_context.h"

@@ -28,7 +28,6 @@
 #include "script/image.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
-#include "script/vars.h"
 #include "shell/game_state.h"
 #include "shell/input_links.h"
 #include "shell/input_state.h"

@@ -4,6 +4,7 @@
 // in both release orders, F1 on the save and load screens, Esc, and the keys left while busy.
 #include "input_fixture.h"
 
+#include "shell/input_state.h"
 #include "shell/key_input.h"
 
 namespace {

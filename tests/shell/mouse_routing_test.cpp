@@ -6,6 +6,7 @@
 
 #include "graphics/gfx_engine.h"
 #include "script/cmd_screens.h"
+#include "shell/input_state.h"
 #include "shell/menu_commands.h"
 #include "shell/read_mode_buttons.h"
 #include "sound/snd_device.h"

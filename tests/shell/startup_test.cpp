@@ -31,6 +31,7 @@
 #include "script/rewind_ring.h"
 #include "script/vars.h"
 #include "shell/init_game.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_resources.h"
 #include "shell/menu_strings.h"
 #include "shell/shutdown.h"
