@@ -174,7 +174,6 @@ enum class SaveRefusal {
   kMessageItems,      // items done above the item count
   kBacklogIndex,      // the view's top or write index outside 0..200
   kColorEffectCount,  // above 32
-  kDepthCode,         // a named character slot with a depth code outside 1..3
 };
 // The checks against the scenario of script_size bytes. The rewind ring is not refused for its
 // replay position or depth codes: the load repairs those (RewindRepairRing), and each of its

@@ -105,9 +105,6 @@ bool KnownGameMode(uint8_t mode) {
   return false;
 }
 
-// A slot that shows a picture (its name is neither empty nor "NULL").
-bool SlotNamed(const SceneLayer& layer) { return layer.name[0] != 0 && !SceneNameIs(layer.name, "NULL"); }
-
 }  // namespace
 
 SaveRefusal CheckSaveState(const SaveState& s, uint32_t script_size) {
@@ -131,9 +128,8 @@ SaveRefusal CheckSaveState(const SaveState& s, uint32_t script_size) {
   if (!BacklogIndexValid(s.backlog_view.top) || !BacklogIndexValid(s.backlog_view.write))
     return SaveRefusal::kBacklogIndex;
   if (s.color_effect_count > static_cast<uint32_t>(kColorEffectSlots)) return SaveRefusal::kColorEffectCount;
-  for (int i = 0; i < 3; ++i) {
-    if (SlotNamed(s.scene[i]) && (s.scene[i].position < 1 || s.scene[i].position > 3))
-      return SaveRefusal::kDepthCode;
-  }
+  // A named character slot may have any depth code: a character the moves brought into the
+  // scene keeps the code its slot had (0 in a new game), and whatever reads the codes takes only
+  // 1..3.
   return SaveRefusal::kNone;
 }

@@ -32,6 +32,9 @@ bool PressAdvances() {
 
 void OnLButtonDown(uintptr_t keys, int x, int y) {
   if (!InputPointOk(x, y)) return;
+  // A new press: whatever an earlier press ran, its release has come by now (when the press's
+  // own run took long, that release came within it and was dropped there, leaving the mark).
+  g_PressRanRelease = 0;
   if (g_InputInterrupt == 1 || g_InputInterrupt == 2) g_InputInterrupt = kInterruptNow;
   if (g_MovieState == 2) g_MovieState = 3;
   switch (g_EffectState) {

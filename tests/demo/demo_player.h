@@ -33,6 +33,7 @@
 #include "screens/pic_menu.h"
 #include "screens/sel_panel.h"
 #include "script/backlog_ring.h"
+#include "script/rewind_ring.h"
 #include "script/interpreter.h"
 #include "script/message_command.h"
 #include "script/message_window.h"
@@ -62,7 +63,51 @@ struct Checkpoint {
   int32_t route = -1, battle_result = -1;
   bool forest_flag = false, slope_flag = false, roll_flag = false;
   bool window_open = false, plate = false, hp_bar = false;
+  bool replaying = false;    // a rewind replay shows the page
 };
+
+// One answer on a screen the story opens between its pages (the extras, the settings, the save
+// and load screens, a dialog): when the game stands in mode with nothing running, the player
+// marks a checkpoint (unless mark is empty), moves the pointer onto the point, then clicks it
+// (or only hovers, or presses a key, or types text). A repeated step is done as often as the
+// screen asks; the player goes on to the next step once the game is in that step's mode.
+struct ScreenStep {
+  enum Kind { kClick, kHover, kRightClick, kKey, kType, kWheel };
+  uint8_t mode = 0;
+  std::string mark;
+  std::function<plat::GamePoint()> where;  // null: (0, 0)
+  Kind kind = kClick;
+  int key = 0;        // kKey: the key; kWheel: the steps
+  std::string text;   // kType: UTF-8 typed into the focused box
+  bool repeat = false;
+  std::function<void()> check;  // called before the answer (a test looks at the screen)
+};
+
+inline ScreenStep ClickOn(uint8_t mode, std::string mark, std::function<plat::GamePoint()> where,
+                          std::function<void()> check = {}, ScreenStep::Kind kind = ScreenStep::kClick) {
+  ScreenStep s;
+  s.mode = mode;
+  s.mark = std::move(mark);
+  s.where = std::move(where);
+  s.check = std::move(check);
+  s.kind = kind;
+  return s;
+}
+inline ScreenStep Repeated(ScreenStep s) {
+  s.repeat = true;
+  return s;
+}
+inline ScreenStep KeyOn(uint8_t mode, std::string mark, int key, std::function<void()> check = {}) {
+  ScreenStep s = ClickOn(mode, std::move(mark), {}, std::move(check), ScreenStep::kKey);
+  s.key = key;
+  return s;
+}
+inline ScreenStep TypeOn(uint8_t mode, std::string mark, std::string utf8) {
+  ScreenStep s = ClickOn(mode, std::move(mark), {}, {}, ScreenStep::kType);
+  s.text = std::move(utf8);
+  return s;
+}
+inline plat::GamePoint Centre(const ControlRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 // How the player answers: with the mouse only or with the keys only; the title item, the way up
 // the hill and the battle's actions (1..4, used in turn).
@@ -80,6 +125,10 @@ struct Plan {
   bool quick_load_first = false;
   // The page at which to open the backlog (the wheel turned away) and leave it again (toward).
   int backlog_at = 0;
+  // The screens' answers, in turn; and the pages (counted as above) at which the player sends
+  // a menu command instead of reading on (the screen it opens is answered by the steps).
+  std::vector<ScreenStep> steps;
+  std::vector<std::pair<int, uint32_t>> commands_at;
 };
 
 // The player's record of one run.
@@ -142,6 +191,7 @@ class Player {
     c.window_open = g_MsgWindowOpen != 0;
     c.plate = g_Gfx != nullptr && g_Gfx->m_msgLayer.m_plateDrawn != 0;
     c.hp_bar = g_HpBar != nullptr && g_HpBar->m_shown != 0;
+    c.replaying = RewindReplaying();
     run_.checkpoints.push_back(c);
     if (golden_ != nullptr && !golden_->Check(name_ + " " + name, c.frame)) {
       run_.differing.push_back(name);
@@ -206,7 +256,47 @@ class Player {
         g_ResumeOp == kResumeMessage && g_EffectState != 21) {
       return Page();
     }
+    if (Idle() && Step()) return;
     busy_until_ = 0;
+  }
+
+  // The next screen step, when the game stands in its mode (a repeated one while it still does).
+  bool Step() {
+    while (step_ < plan_.steps.size()) {
+      const ScreenStep& st = plan_.steps[step_];
+      if (st.mode == g_GameMode) break;
+      const bool next_fits = step_ + 1 < plan_.steps.size() && plan_.steps[step_ + 1].mode == g_GameMode;
+      if (!(st.repeat && done_once_ && next_fits)) return false;
+      ++step_;
+      done_once_ = false;
+    }
+    if (step_ >= plan_.steps.size()) return false;
+    const ScreenStep& st = plan_.steps[step_];
+    const plat::GamePoint p = st.where ? st.where() : plat::GamePoint{0, 0};
+    if ((st.kind == ScreenStep::kClick || st.kind == ScreenStep::kRightClick) && !hovering_) {
+      hovering_ = true;  // the pointer onto the button first, as a hand does
+      hl::MouseMove(Now() + 1, p.x, p.y);
+      return true;
+    }
+    hovering_ = false;
+    if (!done_once_ && !st.mark.empty()) Mark(st.mark);
+    if (st.check) st.check();
+    busy_until_ = Now() + 300;
+    switch (st.kind) {
+      case ScreenStep::kClick: hl::Click(Now() + 1, p.x, p.y); break;
+      case ScreenStep::kRightClick: hl::RightClick(Now() + 1, p.x, p.y); break;
+      case ScreenStep::kHover: hl::MouseMove(Now() + 1, p.x, p.y); break;
+      case ScreenStep::kKey: Key(st.key); break;
+      case ScreenStep::kType: hl::TextInput(Now() + 1, st.text); break;
+      case ScreenStep::kWheel: hl::Wheel(Now() + 1, st.key, p.x, p.y); break;
+    }
+    if (st.repeat) {
+      done_once_ = true;
+    } else {
+      ++step_;
+      done_once_ = false;
+    }
+    return true;
   }
 
   void Title() {
@@ -215,6 +305,7 @@ class Player {
     const size_t k = static_cast<size_t>(run_.titles_seen - 1);
     const int item = k < plan_.titles.size() ? plan_.titles[k] : 0;
     if (item == 0) return Close();
+    if (item == demo::kTitleQuit) answer_yes_ = true;  // the question that follows: Yes
     if (plan_.keys) return Key('0' + item);
     const ControlRect& r = g_PictMenu->m_rects[item - 1];
     Click(r.x + r.w / 2, r.y + r.h / 2);
@@ -224,6 +315,13 @@ class Player {
     if (pages_ + 1 == plan_.backlog_at) {  // the backlog first, then read on after it
       plan_.backlog_at = -1;
       hl::Wheel(Now() + 1, 1, 400, 300);
+      busy_until_ = Now() + 300;
+      return;
+    }
+    for (auto& [at, id] : plan_.commands_at) {  // the screen first, then read on after it
+      if (at != pages_ + 1) continue;
+      at = -1;
+      Command(id);
       busy_until_ = Now() + 300;
       return;
     }
@@ -243,6 +341,7 @@ class Player {
       return;
     }
     if (pages_ == plan_.quit_after) return Close();
+
     if (plan_.keys) return Key(pages_ % 2 != 0 ? plat::kVkReturn : plat::kVkSpace);
     Click(400, 100);  // over the picture, away from where the choices come
   }
@@ -307,6 +406,8 @@ class Player {
   GoldenFrames* golden_;
   PlayRecord run_;
   int pages_ = 0, turns_ = 0;
+  size_t step_ = 0;
+  bool done_once_ = false;
   uint64_t busy_until_ = 0, roll_seen_at_ = 0;
   bool roll_marked_ = false, answer_yes_ = false, hovering_ = false, backlog_marked_ = false;
 };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "graphics/gfx_device.h"
@@ -55,10 +56,16 @@ class GoldenFrames {
     return same || updating_;
   }
 
-  // While updating: every key seen so far, with the goldens of the runs not played kept.
+  // While updating: every key seen so far, with the goldens of the runs not played kept (a run
+  // played keeps none of its old keys: a checkpoint it no longer reaches goes).
   void Write() const {
     if (!updating_) return;
-    std::map<std::string, uint64_t> all = hashes_;
+    std::set<std::string> played;
+    for (const auto& [k, v] : seen_) played.insert(k.substr(0, k.find(' ')));
+    std::map<std::string, uint64_t> all;
+    for (const auto& [k, v] : hashes_) {
+      if (played.count(k.substr(0, k.find(' '))) == 0) all[k] = v;
+    }
     for (const auto& [k, v] : seen_) all[k] = v;
     std::ofstream out(path_, std::ios::trunc);
     out << "# The playthrough's checkpoint frames (tests/demo/golden_frames.h says how to write them anew).\n";

@@ -15,7 +15,13 @@
 
 #include "demo_player.h"
 #include "platform/codepage.h"
+#include "save/options.h"
 #include "save/save_file.h"
+#include "screens/config_page1.h"
+#include "screens/config_page1_layout.h"
+#include "screens/config_page2_layout.h"
+#include "screens/save_load_layout.h"
+#include "screens/extra_menu.h"
 
 namespace {
 
@@ -90,17 +96,32 @@ class PlaythroughTest : public ::testing::Test {
   GoldenFrames golden_;
 };
 
-TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleAndComesBackToTheTitle) {
+TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasShowWhatWasSeenAndQuitEnds) {
   ASSERT_TRUE(folder_.Fresh());
   Plan plan;
   plan.route = demo::kRouteForest;
   plan.actions = {1};
-  plan.titles = {demo::kTitleStart, 0};
+  plan.titles = {demo::kTitleStart, demo::kTitleExtras, demo::kTitleQuit};
   plan.backlog_at = 4;
+  // After the staff roll, おまけ: the gallery's first picture in the viewer stepped to its end,
+  // the scene list, back to the gallery, the music room with a track played, back to the title.
+  static uint8_t first_cell = 0, forest_cell = 0;
+  static int32_t track_playing = -1;
+  plan.steps = {
+      ClickOn(GameMode::kGallery, "gallery", [] { return Centre(g_CgMenu->m_rects[0]); },
+              [] { first_cell = g_ListCells[0]; }),
+      Repeated(ClickOn(GameMode::kViewerButtons, "viewer", [] { return plat::GamePoint{36, 74}; })),
+      ClickOn(GameMode::kGallery, "", [] { return Centre(g_CgMenu->m_rects[kListButtons + 1]); }),
+      ClickOn(GameMode::kSceneReplay, "scene list", [] { return Centre(g_SceneMenu->m_rects[kListButtons]); },
+              [] { forest_cell = g_ListCells[1 + kListRows * 4]; }),
+      ClickOn(GameMode::kGallery, "", [] { return Centre(g_CgMenu->m_rects[kListButtons + 2]); }),
+      ClickOn(GameMode::kMusicRoom, "music room", [] { return Centre(g_BgmMenu->m_rects[0]); }),
+      ClickOn(GameMode::kMusicRoom, "music room track", [] { return Centre(g_BgmMenu->m_rects[kListButtons + 3]); },
+              [] { track_playing = g_BgmNo; }),
+  };
   const PlayRecord run = Play(plan, "forest", kEvasions);
 
   EXPECT_EQ(run.pages, ForestPages(true, 0));
-  EXPECT_EQ(run.titles_seen, 2) << "the title, and the title again after the staff roll";
   const Checkpoint* title = Find(run, "title 1");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->bgm, demo::kTitleMusic);
@@ -127,6 +148,15 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleAndComesBackTo
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->roll_flag);
   EXPECT_EQ(again->frame, title->frame) << "the same title menu";
+
+  // The extras: the pictures seen open in the viewer, the scene of the forest way is unlocked in
+  // the scene list (that of the slope is not), a track of the music room plays.
+  EXPECT_NE(first_cell, kCellLocked) << "the first gallery picture was seen";
+  ASSERT_NE(Find(run, "viewer"), nullptr);
+  EXPECT_EQ(forest_cell, demo::kForestFlag) << "the forest's scene";
+  EXPECT_NE(Find(run, "scene list"), nullptr);
+  EXPECT_EQ(track_playing, 1) << "the music room's first track";
+  EXPECT_EQ(run.titles_seen, 3) << "back at the title after the extras; 終了 ended the game";
 
   ReadFlagFiles();
   EXPECT_TRUE(ScenarioFlagSet(demo::kForestFlag));
@@ -200,6 +230,77 @@ TEST_F(PlaythroughTest, AQuickSaveBeforeTheBattleAQuitAndALoadInANewStartEndAsTh
     EXPECT_EQ(a->battle_result, b->battle_result) << name;
   }
   EXPECT_EQ(Find(loaded, "staff roll")->battle_result, 2) << "lost";
+}
+
+// The settings from the title's 設定 (screen 1, screen 2, back to 1), the wheel's backlog changed
+// into the rewind there; a new game in which the wheel now rewinds a page and the clicks replay
+// it, the settings again from the game, the save screen in both layouts with a comment typed for
+// its first slot; a quit. A new start on what it left: the rewind still chosen, つづきから at the
+// title shows the slot with its comment, and loading it goes on at the saved page.
+TEST_F(PlaythroughTest, SettingsChangedAtTheTitleHoldInPlayAndAfterARestartAndASlotSavedWithACommentLoadsFromTheTitle) {
+  namespace cl = config_layout;
+  namespace sl = save_load_layout;
+  const auto common = [](int k) { return [k] { return Centre(sl::kCommonControls[k].rect); }; };
+  ASSERT_TRUE(folder_.Fresh());
+  static uint32_t backlog_in_game = 99;
+  static std::string comment;
+  Plan first;
+  first.titles = {demo::kTitleSettings, demo::kTitleStart};
+  first.backlog_at = 4;  // the wheel away from the player: now a rewind
+  first.commands_at = {{6, kCmdConfig1}, {7, kCmdSave}};
+  first.quit_after = 8;
+  first.steps = {
+      ClickOn(GameMode::kSettings1, "settings 1", [] { return Centre(cl::kRects1[40]); }),
+      ClickOn(GameMode::kSettings2, "settings 2", [] { return Centre(cl::kRects2[58]); }),
+      ClickOn(GameMode::kSettings1, "", [] { return Centre(cl::kRects1[9]); }),
+      ClickOn(GameMode::kSettings1, "settings 1 rewind", [] { return Centre(cl::kRects1[42]); }),
+      ClickOn(GameMode::kSettings1, "settings in game", [] { return Centre(cl::kRects1[42]); },
+              [] { backlog_in_game = g_ConfigPage1->m_backlogType; }),
+      ClickOn(GameMode::kSaveScreen, "save list", common(sl::kGridLayout)),
+      ClickOn(GameMode::kSaveScreen, "save grid", common(sl::kListLayout)),
+      ClickOn(GameMode::kSaveScreen, "", [] { return Centre(sl::ListTextRect(0)); }),
+      TypeOn(GameMode::kTextEntry, "", "丘の上で"),
+      KeyOn(GameMode::kTextEntry, "text entry", plat::kVkReturn),
+      ClickOn(GameMode::kSaveScreen, "saved", common(sl::kClose),
+              [] { comment = g_SlotSummary[0].label; }),
+  };
+  const PlayRecord played = Play(first, "settings", {});
+  EXPECT_EQ(g_OptBacklogType, 0) << "the rewind chosen";
+  EXPECT_EQ(backlog_in_game, 0u) << "and shown so on the settings opened in the game";
+  std::vector<std::string> pages = PagesOf(kOpening);
+  pages.resize(7);
+  pages.insert(pages.begin() + 3, pages[2]);  // the third page again: the rewind
+  EXPECT_EQ(played.pages, pages);
+  ASSERT_GE(played.checkpoints.size(), 8u);
+  EXPECT_EQ(Find(played, "backlog"), nullptr) << "no backlog screen: the wheel rewinds";
+  const Checkpoint* rewound = Find(played, "page 4");
+  ASSERT_NE(rewound, nullptr);
+  EXPECT_TRUE(rewound->replaying);
+  EXPECT_FALSE(Find(played, "page 6")->replaying) << "the clicks replayed up to the newest page";
+  EXPECT_EQ(comment, plat::Utf8ToCp932("丘の上で")) << "the slot's comment as the screen read it back";
+
+  // A new start: the options file keeps the rewind; the load screen of つづきから.
+  g_OptBacklogType = 1;
+  static uint32_t backlog_after_restart = 99;
+  static std::string listed;
+  ASSERT_TRUE(folder_.Use());
+  Plan second;
+  second.titles = {demo::kTitleLoad, 0};
+  second.quit_after = 1;
+  second.steps = {
+      ClickOn(GameMode::kLoadScreen, "load list", [] { return Centre(sl::ListThumbRect(0)); },
+              [] {
+                backlog_after_restart = static_cast<uint32_t>(g_OptBacklogType);
+                listed = g_SlotSummary[0].label;
+              }),
+      ClickOn(GameMode::kLoadScreen, "", common(sl::kExecute)),
+      ClickOn(GameMode::kMessageDialog, "load question", [] { return Centre(g_MsgDlg->ButtonRect(0)); }),
+  };
+  const PlayRecord loaded = Play(second, "continued", {});
+  EXPECT_EQ(backlog_after_restart, 0u) << "read back from the options file";
+  EXPECT_EQ(listed, comment);
+  ASSERT_EQ(loaded.pages.size(), 1u);
+  EXPECT_EQ(loaded.pages[0], played.pages[6]) << "the page the slot was saved on";
 }
 
 }  // namespace

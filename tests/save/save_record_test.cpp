@@ -168,7 +168,6 @@ TEST_F(SaveTest, DamagedRecordsAreRefusedBeforeAnythingChanges) {
       {"items done above the count", "items_done", 0, {8, 0, 0, 0}},
       {"backlog top 201", "backlog_view", 12, {201, 0, 0, 0}},
       {"effect count 40", "color_effect_count", 0, {40, 0, 0, 0}},
-      {"depth code 0 on a named slot", "scene_layers", 380, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,6 +191,15 @@ TEST_F(SaveTest, DamagedRecordsAreRefusedBeforeAnythingChanges) {
   Bytes deep = good;
   std::memset(deep.data() + SaveField("call_stack").offset + 3 * 4, 0xFF, 4);
   EXPECT_TRUE(DataLoad(deep.data(), deep.size()));
+  // Nor is a named slot's depth code refused, whatever it is: a character that a move brought
+  // into the scene keeps the code its slot had (0 in a new game), and the game saves it so.
+  for (uint8_t code : {0, 200}) {
+    SCOPED_TRACE(int(code));
+    Bytes coded = good;
+    coded[SaveField("scene_layers").offset + 380] = code;
+    EXPECT_TRUE(DataLoad(coded.data(), coded.size()));
+    EXPECT_TRUE(TakeBoxes().empty());
+  }
 }
 
 TEST_F(SaveTest, ADamagedRewindRingLoadsRepairedAndItsBadRecordsAreNoTarget) {

@@ -293,6 +293,29 @@ TEST_F(MouseRoutingTest, ADoubleClickReadsOnTwice) {
   EXPECT_EQ(R().resumes, (std::vector<int>{ResumeTag::kAdvance, ResumeTag::kAdvance}));
 }
 
+TEST_F(MouseRoutingTest, APagesReleaseThatCameWhileItsPressStillRanDoesNotEatTheNextScreensClick) {
+  // The page's press runs the story on for long (the staff roll, back to the title): its own
+  // release comes within that run, while the script is busy, and is dropped there.
+  g_ScriptResume = [](int tag) {
+    R().resumes.push_back(tag);
+    g_Busy = 2;
+    while (plat::NowMs() < 1200) {
+      plat::Sleep(10);
+      PumpMessages();
+    }
+    g_Busy = 0;
+    g_GameMode = GameMode::kPictureMenu;
+    g_LastScriptTime = plat::NowMs();
+  };
+  g_InputLinks.picture_menu_click = [](int, int) { return 4; };
+  hl::ButtonDown(1000, hl::Button::Left, kText, 300);
+  hl::ButtonUp(1080, hl::Button::Left, kText, 300);
+  hl::Click(1500, kText, 300);  // on the title's fifth item
+  Run();
+  EXPECT_EQ(R().resumes, (std::vector<int>{ResumeTag::kAdvance, ResumeTag::kPictureMenuClick}));
+  EXPECT_EQ(g_Result, 5);
+}
+
 TEST_F(MouseRoutingTest, TheWheelReadsOnTowardThePlayerAtAMessageAndRewindsAwayOnlyWithoutAMenuState) {
   struct Case {
     int steps;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "gamekit/pack_writer.h"
 #include "gamekit/sheet_builder.h"
@@ -25,6 +26,10 @@ void Digit(Image& image, int32_t x, int32_t y, int p) {
   for (int k = 0; k < p; ++k) FillRect(image, x + 3 + 4 * k, y + 10, 3, 8, 0xF0F0FF);
 }
 
+// The list buttons of the three extras screens: the gallery, the scene list, the music room and
+// return.
+const char* const kListLabels[4] = {"ギャラリー", "シーン回想", "音楽鑑賞", "戻る"};
+
 }  // namespace
 
 Image ExtrasSheet() {
@@ -43,7 +48,28 @@ Image ExtrasSheet() {
   FillRect(sheet, 120, 288, 280, 132, 0x303030);  // the placeholder of a locked cell
   FillDisc(sheet, 180, 300, 8, 0x606060);
   for (int p = 1; p <= 5; ++p) Digit(sheet, (p - 1) * 24, 328, p);
-  return sheet;
+  // The labels over every look of the buttons: the lists and return, then the page buttons.
+  SheetBuilder labelled(std::move(sheet));
+  const auto label = [&](int32_t x, int32_t y, int32_t w, int32_t h, const char* text, int32_t size,
+                         uint32_t colour) {
+    SheetPiece p;
+    p.shape = PieceShape::kFrame;  // no fill: only the label over the button
+    p.x = x, p.y = y, p.w = w, p.h = h;
+    p.label = text, p.labelSize = size, p.labelColour = colour;
+    labelled.Add(p);
+  };
+  for (int k = 0; k < 4; ++k) {
+    label(0, 24 * k, 272, 24, kListLabels[k], 16, 0xD8E0F8);
+    label(0, 192 + 24 * k, 272, 24, kListLabels[k], 16, 0xFFFFFF);
+  }
+  label(0, 96, 272, 24, kListLabels[0], 16, 0xFFF0C0);
+  label(0, 120, 272, 24, kListLabels[1], 16, 0xFFF0C0);
+  const char* const pages[4] = {"≪", "＜", "＞", "≫"};
+  for (int k = 0; k < 4; ++k) {
+    label(xs[k], 288, ws[k], 20, pages[k], 14, 0xD8E0F8);
+    label(xs[k], 308, ws[k], 20, pages[k], 14, 0xFFFFFF);
+  }
+  return labelled.image();
 }
 
 Image GalleryPage(int page) {
@@ -96,7 +122,6 @@ Image MusicSheet() {
     add(560, 0x705020, 0xFFD890, 0xFFF0C0);
   }
   const int32_t ys[4] = {0, 24, 144, 72};
-  const char* const labels[4] = {"ギャラリー", "シーン回想", "", "戻る"};
   for (int b = 0; b < 4; ++b) {
     for (int hover = 0; hover < 2; ++hover) {
       SheetPiece p;
@@ -104,7 +129,7 @@ Image MusicSheet() {
       p.fill = hover != 0 ? 0x4868A8 : 0x283858;
       p.rim = hover != 0 ? 0xC0D8FF : 0x6080C0;
       p.rimWidth = 2;
-      p.label = labels[b];
+      p.label = kListLabels[b];
       sheet.Add(p);
     }
   }

@@ -11,7 +11,7 @@ namespace gamekit {
 namespace {
 
 // The labels top to bottom, as the buttons stand in the column.
-const char* const kLabels[4] = {"ギャラリー", "画像保存", "自動送り", "次へ"};
+const char* const kLabels[4] = {"一覧へ", "画像保存", "自動送り", "次へ"};
 
 Image Column(uint32_t fill, uint32_t rim, uint32_t text) {
   SheetBuilder sheet(64, 80, 0x000000, true, 255);
