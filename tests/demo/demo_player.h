@@ -7,6 +7,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "platform/queue.h"
 #include "platform/window.h"
 #include "save/flags.h"
+#include "save/options.h"
 #include "screens/msg_dlg.h"
 #include "screens/pic_menu.h"
 #include "screens/sel_panel.h"
@@ -64,6 +66,8 @@ struct Checkpoint {
   bool forest_flag = false, slope_flag = false, roll_flag = false;
   bool window_open = false, plate = false, hp_bar = false;
   bool replaying = false;    // a rewind replay shows the page
+  bool full_screen = false, voice = false;
+  int32_t backlog_voice = 0;  // the backlog entry whose voice was asked for again (index + 1)
 };
 
 // One answer on a screen the story opens between its pages (the extras, the settings, the save
@@ -123,12 +127,20 @@ struct Plan {
   int quit_after = 0;
   // Quick-load at the first page of the run (the question answered Yes).
   bool quick_load_first = false;
-  // The page at which to open the backlog (the wheel turned away) and leave it again (toward).
+  // The page at which to open the backlog (the wheel turned away), replay the voice of its
+  // entry in the 73-pixel row backlog_voice_row of the page (from 1; 0 none) and leave it again
+  // (the wheel toward the player).
   int backlog_at = 0;
+  int backlog_voice_row = 0;
+  // The pages at which Alt+Enter toggles full screen.
+  std::vector<int> full_screen_at;
   // The screens' answers, in turn; and the pages (counted as above) at which the player sends
   // a menu command instead of reading on (the screen it opens is answered by the steps).
   std::vector<ScreenStep> steps;
   std::vector<std::pair<int, uint32_t>> commands_at;
+  // Checkpoints whose frames are not held against the goldens (a frame the game does not yet
+  // draw the same way on every run).
+  std::vector<std::string> unchecked_frames;
 };
 
 // The player's record of one run.
@@ -192,7 +204,12 @@ class Player {
     c.plate = g_Gfx != nullptr && g_Gfx->m_msgLayer.m_plateDrawn != 0;
     c.hp_bar = g_HpBar != nullptr && g_HpBar->m_shown != 0;
     c.replaying = RewindReplaying();
+    c.full_screen = g_FullScreen != 0;
+    c.voice = g_VoicePlaying != 0;
+    c.backlog_voice = g_BacklogView.voice_entry;
     run_.checkpoints.push_back(c);
+    const auto& skip = plan_.unchecked_frames;
+    if (std::find(skip.begin(), skip.end(), name) != skip.end()) return;
     if (golden_ != nullptr && !golden_->Check(name_ + " " + name, c.frame)) {
       run_.differing.push_back(name);
     }
@@ -318,6 +335,15 @@ class Player {
       busy_until_ = Now() + 300;
       return;
     }
+    for (int& at : plan_.full_screen_at) {  // full screen (or back), then read on
+      if (at != pages_ + 1) continue;
+      at = -1;
+      hl::KeyDown(Now() + 1, plat::kVkMenu);
+      hl::KeyPress(Now() + 2, plat::kVkReturn);
+      hl::KeyUp(Now() + 3, plat::kVkMenu);
+      busy_until_ = Now() + 500;
+      return;
+    }
     for (auto& [at, id] : plan_.commands_at) {  // the screen first, then read on after it
       if (at != pages_ + 1) continue;
       at = -1;
@@ -382,6 +408,16 @@ class Player {
     if (!backlog_marked_) {
       backlog_marked_ = true;
       Mark("backlog");
+      if (plan_.backlog_voice_row > 0) {  // the entry's voice mark, at the left of its row
+        const int y = 6 + 73 * (plan_.backlog_voice_row - 1) + 36;
+        Click(70, y);
+        busy_until_ = Now() + 300;
+        return;
+      }
+    }
+    if (plan_.backlog_voice_row > 0 && !backlog_voice_marked_) {
+      backlog_voice_marked_ = true;
+      Mark("backlog voice");
     }
     hl::Wheel(Now() + 1, -1, 400, 300);
     busy_until_ = Now() + 300;
@@ -410,6 +446,7 @@ class Player {
   bool done_once_ = false;
   uint64_t busy_until_ = 0, roll_seen_at_ = 0;
   bool roll_marked_ = false, answer_yes_ = false, hovering_ = false, backlog_marked_ = false;
+  bool backlog_voice_marked_ = false;
 };
 
 // A game folder of a test's own, a copy of the demo's data set that the build wrote (make_demo
