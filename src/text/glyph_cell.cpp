@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/gfx_engine.h"
 #include "script/message_state.h"
 #include "script/script_state.h"
@@ -10,35 +14,78 @@
 
 namespace {
 
+bool g_PlainCellFill = false;
+
+// n pixels of the colour word base with the alpha bytes of src in the top byte (0 without src).
+void FillRowPlain(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t v = base | (src != nullptr ? static_cast<uint32_t>(src[i]) << 24 : 0u);
+    std::memcpy(d + 4 * i, &v, 4);
+  }
+}
+
+#if defined(__SSE2__)
+// The same sixteen and four pixels at a time: each alpha byte goes to the top of its word by two
+// interleaves with zero, and the colour is ORed in.
+void FillRowSse2(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(base));
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  if (src == nullptr) {
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), colour);
+    FillRowPlain(d + 4 * i, nullptr, n - i, base);
+    return;
+  }
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i lo = _mm_unpacklo_epi8(zero, a), hi = _mm_unpackhi_epi8(zero, a);
+    __m128i* out = reinterpret_cast<__m128i*>(d + 4 * i);
+    _mm_storeu_si128(out, _mm_or_si128(colour, _mm_unpacklo_epi16(zero, lo)));
+    _mm_storeu_si128(out + 1, _mm_or_si128(colour, _mm_unpackhi_epi16(zero, lo)));
+    _mm_storeu_si128(out + 2, _mm_or_si128(colour, _mm_unpacklo_epi16(zero, hi)));
+    _mm_storeu_si128(out + 3, _mm_or_si128(colour, _mm_unpackhi_epi16(zero, hi)));
+  }
+  for (; i + 4 <= n; i += 4) {
+    int32_t four;
+    std::memcpy(&four, src + i, 4);
+    const __m128i lo = _mm_unpacklo_epi8(zero, _mm_cvtsi32_si128(four));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_or_si128(colour, _mm_unpacklo_epi16(zero, lo)));
+  }
+  FillRowPlain(d + 4 * i, src + i, n - i, base);
+}
+#endif
+
 // n x n pixels at (x0, y0) of a plane in the four pixel bytes of a text colour value: bits 16-23
 // first, bits 0-7 third; the alpha from src (rows stride bytes apart), or 0 without it.
 void FillRect(const PlaneView& p, int64_t x0, int64_t y0, int32_t n, uint32_t colour,
-              const uint8_t* src, int32_t stride) {
+              const uint8_t* src, int32_t stride, bool plain) {
   const Span xs = ClipSpan(x0, x0 + n, p.w);
   const Span ys = ClipSpan(y0, y0 + n, p.h);
   if (p.bits == nullptr || xs.Empty() || ys.Empty()) return;
   // The pixel as a little-endian word.
   const uint32_t base = (colour >> 16 & 0xFF) | (colour >> 8 & 0xFF) << 8 | (colour & 0xFF) << 16;
   const int32_t w = xs.end - xs.begin;
-  for (int32_t y = ys.begin; y < ys.end; ++y) {
-    uint8_t* d = p.bits + (static_cast<size_t>(y) * p.w + xs.begin) * 4;
-    if (src == nullptr) {
-      for (int32_t i = 0; i < w; ++i) std::memcpy(d + 4 * i, &base, 4);
-      continue;
-    }
-    const uint8_t* s = src + static_cast<size_t>(y - y0) * stride + (xs.begin - x0);
-    for (int32_t i = 0; i < w; ++i) {
-      const uint32_t v = base | static_cast<uint32_t>(s[i]) << 24;
-      std::memcpy(d + 4 * i, &v, 4);
-    }
+  uint8_t* d = p.bits + (static_cast<size_t>(ys.begin) * p.w + xs.begin) * 4;
+  const size_t pitch = static_cast<size_t>(p.w) * 4;
+  const uint8_t* s = src == nullptr ? nullptr : src + static_cast<size_t>(ys.begin - y0) * stride + (xs.begin - x0);
+#if defined(__SSE2__)
+  const auto fill = plain ? FillRowPlain : FillRowSse2;
+#else
+  const auto fill = FillRowPlain;
+  (void)plain;
+#endif
+  for (int32_t y = ys.begin; y < ys.end; ++y, d += pitch) {
+    fill(d, s, w, base);
+    if (s != nullptr) s += stride;
   }
 }
 
 }  // namespace
 
 void GlyphCell::Fill(uint32_t colour, uint32_t shadow, const uint8_t* alpha, int32_t stride) const {
-  FillRect(a, x, y, size, colour, alpha, stride);
-  FillRect(b, int64_t{x} + kShadowOffset, int64_t{y} + kShadowOffset, size, shadow, alpha, stride);
+  FillRect(a, x, y, size, colour, alpha, stride, g_PlainCellFill);
+  FillRect(b, int64_t{x} + kShadowOffset, int64_t{y} + kShadowOffset, size, shadow, alpha, stride,
+           g_PlainCellFill);
 }
 
 namespace {
@@ -69,6 +116,8 @@ void GlyphCell::Upload(TexturePtr* texA, TexturePtr* texB, int32_t n) const {
   if (x > INT32_MAX - kShadowOffset || y > INT32_MAX - kShadowOffset) return;
   UploadPlaneRect(b, texB, x + kShadowOffset, y + kShadowOffset, n, n);
 }
+
+void SetPlainCellFills(bool on) { g_PlainCellFill = on; }
 
 int32_t GlyphDrawSize(int32_t size) { return std::clamp(size, 0, kGlyphDrawMaxSize); }
 

@@ -52,5 +52,9 @@ GlyphCell MakeGlyphCell(const GfxEngine& engine, int32_t w, int32_t h, int32_t x
 // The drawing size of the style: at most kGlyphDrawMaxSize, 0 for none.
 int32_t GlyphDrawSize(int32_t size);
 
+// Test hook: cell fills write pixel by pixel instead of sixteen pixels at a time (both write the
+// same pixels).
+void SetPlainCellFills(bool on);
+
 // Whether cell uploads are held back now: while skipping, and while the line flag is 2 or 99.
 bool CellUploadsHeld();
