@@ -58,6 +58,7 @@ TextLayer::TextLayer(int32_t width, int32_t height)
 TextLayer::~TextLayer() = default;
 
 void TextLayer::ResetPlanes() {
+  m_inked = Area{};
   std::memset(m_planeA.get(), 0, m_planeBytes);
   std::memset(m_planeB.get(), 0, m_planeBytes);
   if (m_width > 0) {
@@ -80,6 +81,7 @@ void TextLayer::ClearToColor(int32_t /*unused*/, uint32_t colour) {
   uint8_t* p = m_planeA.get() + kDdsHeaderSize;
   const size_t n = static_cast<size_t>(m_width) * m_height;
   for (size_t i = 0; i < n; ++i, p += 4) std::memcpy(p, px, 4);
+  m_inked = Area{0, 0, m_width, m_height};
   ReleaseTextures();
 }
 
@@ -88,12 +90,19 @@ void TextLayer::ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h) {
   const Span xs = ClipSpan(rx, int64_t{rx} + w, m_width);
   const Span ys = ClipSpan(ry, int64_t{ry} + h, m_height);
   if (xs.Empty() || ys.Empty()) return;
-  const size_t bytes = static_cast<size_t>(xs.end - xs.begin) * 4;
-  for (int32_t j = ys.begin; j < ys.end; ++j) {
-    std::memset(PixelA(xs.begin, j), 0, bytes);
-    std::memset(PixelB(xs.begin, j), 0, bytes);
+  // Outside the inked area planes and textures are zero already.
+  const Area a{std::max(xs.begin, m_inked.x0), std::max(ys.begin, m_inked.y0),
+               std::min(xs.end, m_inked.x1), std::min(ys.end, m_inked.y1)};
+  if (a.Empty()) return;
+  const size_t bytes = static_cast<size_t>(a.x1 - a.x0) * 4;
+  for (int32_t j = a.y0; j < a.y1; ++j) {
+    std::memset(PixelA(a.x0, j), 0, bytes);
+    std::memset(PixelB(a.x0, j), 0, bytes);
   }
-  MarkChanged(xs.begin, ys.begin, xs.end, ys.end);
+  m_changed.Add(a);
+  if (a.x0 == m_inked.x0 && a.y0 == m_inked.y0 && a.x1 == m_inked.x1 && a.y1 == m_inked.y1) {
+    m_inked = Area{};
+  }
 }
 
 void TextLayer::SetPos(int32_t px, int32_t py) {
@@ -156,6 +165,7 @@ void TextLayer::MarkChanged(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const Span ys = ClipSpan(y0, y1, m_height);
   if (xs.Empty() || ys.Empty()) return;
   m_changed.Add({xs.begin, ys.begin, xs.end, ys.end});
+  m_inked.Add({xs.begin, ys.begin, xs.end, ys.end});
 }
 
 void TextLayer::Upload() {
@@ -203,6 +213,7 @@ void TextLayer::DrawBitmap(const uint8_t* bmp, size_t size, const DrawRect* rect
     r.srcX = static_cast<int32_t>(int64_t{r.srcX} + xs.begin - r.dstX);
     r.srcY = static_cast<int32_t>(int64_t{r.srcY} + ys.begin - r.dstY);
     r = {xs.begin, ys.begin, xs.end - xs.begin, ys.end - ys.begin, r.srcX, r.srcY};
+    m_inked.Add({xs.begin, ys.begin, xs.end, ys.end});
     BlitBmpRects(m_texA.get(), bmp, size, &r, 1, masked);
   }
 }

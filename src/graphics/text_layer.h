@@ -56,7 +56,8 @@ class TextLayer : public SpriteBase {
   // Hidden, every pixel of plane A the GDI colour 0x00BBGGRR with alpha 0, plane B zero,
   // both textures released.
   void ClearToColor(int32_t unused, uint32_t colour);
-  // Zeroes the rectangle in both planes (the textures follow at the next upload).
+  // Zeroes the rectangle in both planes (the textures follow at the next upload). Only the part
+  // that anything was drawn into since the planes were last all zero is written and uploaded.
   void ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h);
 
   // Position, resp. extra offset and quad size; the quad follows.
@@ -133,6 +134,9 @@ class TextLayer : public SpriteBase {
   };
   Area m_changed;    // changed since the last upload, not to be shown yet
   Area m_committed;  // uploaded, to be copied into the textures
+  // Outside it every pixel of both planes is zero, and so is every texel of the layer's area of
+  // both textures, or will be once what changed is copied in: what ClearRect has to zero.
+  Area m_inked;
 };
 
 // The screen-wide layer: 800 x 600 whatever the game size.

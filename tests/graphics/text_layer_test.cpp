@@ -3,6 +3,7 @@
 // and the screen layer.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,64 @@ TEST_F(TextLayerTest, RectanglesReachingPastThePlanesAreClipped) {
   engine_->SetTextStyle(1, 22, 400, kInk, kShadow);
   layer.DrawText(kA.c_str(), 30, -10, 0);
   layer.DrawText(kA.c_str(), INT32_MAX - 5, INT32_MAX - 5, 0);
+}
+
+// Whatever was drawn where, text uploaded or not, filled rectangles, selections or pictures put
+// straight into the texture, a cleared rectangle is empty in both planes and, after an upload,
+// in both textures, and everywhere no picture went the textures show the planes.
+TEST_F(TextLayerTest, AClearedRectangleIsEmptyInPlanesAndTexturesWhateverWasDrawnThere) {
+  constexpr int32_t kW = 150, kH = 90;
+  TextLayer layer(kW, kH);
+  const std::vector<uint8_t> bmp = gfxtest::Picture(16, 16, 0x808080, true);
+  std::vector<bool> picture(kW * kH, false);  // where a picture went into texture A only
+  std::mt19937 rng(5);
+  auto pos = [&](int32_t n) { return static_cast<int32_t>(rng() % (n + 40)) - 20; };
+  for (int step = 0; step < 400; ++step) {
+    const int32_t x = pos(kW), y = pos(kH), w = 1 + static_cast<int32_t>(rng() % 60), h = 1 + static_cast<int32_t>(rng() % 40);
+    switch (rng() % 6) {
+      case 0:
+      case 1:
+        layer.DrawText(kA.c_str(), x, y, static_cast<int>(rng() % 2) - 1);
+        break;
+      case 2:
+        layer.FillRectColor(x, y, x + w, y + h, 1, 2, 3, static_cast<uint8_t>(rng() % 2 * 200));
+        break;
+      case 3:
+        if (rng() % 2) {
+          layer.DrawSelection(x, y, w, h, 0x00FF00);
+        } else {
+          const DrawRect r{x, y, 16, 16, 0, 0};
+          layer.DrawBitmap(bmp.data(), bmp.size(), &r, 1, false);
+          for (int32_t j = std::max(y, 0); j < std::min(y + 16, kH); ++j) {
+            for (int32_t i = std::max(x, 0); i < std::min(x + 16, kW); ++i) picture[j * kW + i] = true;
+          }
+        }
+        break;
+      default: {
+        const bool whole = rng() % 3 == 0;
+        const int32_t cx = whole ? 0 : x, cy = whole ? 0 : y, cw = whole ? kW : w, ch = whole ? kH : h;
+        layer.ClearRect(cx, cy, cw, ch);
+        layer.Upload();
+        const plat::GpuTexture* ta = layer.TextureA();
+        const plat::GpuTexture* tb = layer.TextureB();
+        ASSERT_NE(ta, nullptr);
+        for (int32_t j = 0; j < kH; ++j) {
+          for (int32_t i = 0; i < kW; ++i) {
+            const bool cleared = i >= cx && i < cx + cw && j >= cy && j < cy + ch;
+            if (cleared) {
+              picture[j * kW + i] = false;
+              ASSERT_EQ(At(layer.PixelA(i, j)) | At(layer.PixelB(i, j)), 0u) << step << ": " << i << "," << j;
+              ASSERT_EQ(Tex(ta, i, j) | Tex(tb, i, j), 0u) << step << ": " << i << "," << j;
+            }
+            if (!picture[j * kW + i]) {
+              ASSERT_EQ(Tex(ta, i, j), At(layer.PixelA(i, j))) << step << ": " << i << "," << j;
+            }
+            ASSERT_EQ(Tex(tb, i, j), At(layer.PixelB(i, j))) << step << ": " << i << "," << j;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(TextLayerTest, ReleasedTexturesAreMadeAgainFromThePlanes) {
