@@ -139,6 +139,10 @@ class GpuTexture {
   // Classifies the rows of a lock (see above) after texels inside it were written, reading only
   // written texels, and only the locked ones of a row that was transparent outside them.
   void ClassifyRows(const GpuRect& lock);
+  // WriteRect's row y: [left, right) copied from src and the row classified on the way, 64
+  // texels at a time; false (nothing done) where the wide kernels are off or the row must be read
+  // beyond what is written.
+  bool CopyAndClassifyRow(int y, int left, int right, const uint8_t* src);
 
   int width_;
   int height_;

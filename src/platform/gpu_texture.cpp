@@ -138,6 +138,26 @@ __attribute__((target("avx2"))) void AlphaBits64(const uint32_t* row, uint64_t* 
   *clear = c;
   *opaque = o;
 }
+// AlphaBits64 of 64 texels copied from src to dst on the way.
+__attribute__((target("avx2"))) void CopyAlphaBits64(uint32_t* dst, const uint8_t* src, uint64_t* clear,
+                                                     uint64_t* opaque) {
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  uint64_t c = 0, o = 0;
+  for (int k = 0; k < 64; k += 32) {
+    __m256i v[4];
+    for (int j = 0; j < 4; ++j) {
+      v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(k + 8 * j) * 4));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k + 8 * j), v[j]);
+    }
+    const __m256i a01 = _mm256_packs_epi32(_mm256_srai_epi32(v[0], 24), _mm256_srai_epi32(v[1], 24));
+    const __m256i a23 = _mm256_packs_epi32(_mm256_srai_epi32(v[2], 24), _mm256_srai_epi32(v[3], 24));
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(a01, a23), order);
+    c |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, _mm256_setzero_si256())))) << k;
+    o |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(-1))))) << k;
+  }
+  *clear = c;
+  *opaque = o;
+}
 #endif
 
 // The bits of n texels (n <= 64).
@@ -253,6 +273,42 @@ GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
   return GpuStatus::Ok;
 }
 
+bool GpuTexture::CopyAndClassifyRow(int y, int left, int right, const uint8_t* src) {
+#if defined(GPU_HAVE_AVX2_ROWS)
+  // Only a row that was transparent outside the columns written, read in whole words of 64.
+  const GpuRowSpan& old = spans_[y];
+  if (!GpuWideKernelsOn() || width_ % 64 != 0 || !(old.lo == old.hi || (old.lo >= left && old.hi <= right))) {
+    return false;
+  }
+  uint64_t clear[kGpuMaxTextureSide / 64], opaque[kGpuMaxTextureSide / 64];
+  uint32_t* row = pixels_.get() + static_cast<size_t>(y) * width_;
+  for (int i = 0; i < width_ / 64; ++i) {
+    const int b0 = i * 64, b1 = b0 + 64;
+    if (b1 <= left || b0 >= right) {
+      clear[i] = ~uint64_t{0};
+      opaque[i] = 0;
+    } else if (b0 >= left && b1 <= right) {
+      CopyAlphaBits64(row + b0, src + static_cast<size_t>(b0 - left) * 4, &clear[i], &opaque[i]);
+    } else {
+      // The word's texels outside [left, right) count as transparent: only those inside are
+      // read.
+      const int lo = std::max(left - b0, 0), hi = std::min(right - b0, 64);
+      std::memcpy(row + b0 + lo, src + static_cast<size_t>(b0 + lo - left) * 4, static_cast<size_t>(hi - lo) * 4);
+      uint64_t c = 0, o = 0;
+      AlphaBits(row + b0 + lo, hi - lo, &c, &o);
+      const uint64_t keep = (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & ~((uint64_t{1} << lo) - 1);
+      clear[i] = (c << lo) | ~keep;
+      opaque[i] = (o << lo) & keep;
+    }
+  }
+  spans_[y] = GpuSpanOfRow(clear, opaque, width_);
+  return true;
+#else
+  (void)y, (void)left, (void)right, (void)src;
+  return false;
+#endif
+}
+
 GpuStatus GpuTexture::WriteRect(const GpuRect& rect, const uint8_t* src, size_t src_pitch) {
   GpuLockedRect lr;
   if (src == nullptr) return GpuStatus::InvalidCall;
@@ -260,7 +316,9 @@ GpuStatus GpuTexture::WriteRect(const GpuRect& rect, const uint8_t* src, size_t 
   if (status != GpuStatus::Ok) return status;
   const size_t bytes = static_cast<size_t>(rect.Width()) * 4;
   for (int y = rect.top; y < rect.bottom; ++y) {
-    std::memcpy(lr.bits + static_cast<size_t>(y - rect.top) * lr.pitch, src + static_cast<size_t>(y - rect.top) * src_pitch, bytes);
+    const uint8_t* from = src + static_cast<size_t>(y - rect.top) * src_pitch;
+    if (CopyAndClassifyRow(y, rect.left, rect.right, from)) continue;
+    std::memcpy(lr.bits + static_cast<size_t>(y - rect.top) * lr.pitch, from, bytes);
     ClassifyRows(GpuRect{rect.left, y, rect.right, y + 1});  // while the row is in the cache
   }
   locked_ = false;
