@@ -34,7 +34,50 @@ void FillRuleAlpha(uint8_t* alpha, int32_t w, int32_t h, const BmpView* rule, in
   }
 }
 
+// Whether the texture shows nothing beyond the top-left iw x ih: every texel outside is transparent.
+bool OnlyTheImageShows(const plat::GpuTexture& tex, int32_t iw, int32_t ih) {
+  if (iw > tex.Width() || ih > tex.Height()) return false;
+  for (int32_t y = 0; y < tex.Height(); ++y) {
+    const plat::GpuRowSpan& span = tex.RowSpan(y);
+    if (span.lo != span.hi && (y >= ih || span.hi > iw)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+RuleWipeDraw::RuleWipeDraw(Sprite& next, const BmpView* rule, int32_t width, int32_t steps, uint8_t* scratch)
+    : next_(next),
+      rule_(rule),
+      width_(width),
+      steps_(steps),
+      scratch_(scratch),
+      through_rule_(rule != nullptr && next.m_texture != nullptr && rule->width >= next.iw &&
+                    rule->height >= next.ih && OnlyTheImageShows(*next.m_texture, next.iw, next.ih)) {}
+
+void RuleWipeDraw::Step(int32_t step) {
+  if (!through_rule_) {
+    FillRuleAlpha(scratch_, next_.iw, next_.ih, rule_, width_, steps_, step);
+    next_.SetAlphaFromMask(scratch_, next_.iw, next_.ih);
+    return;
+  }
+  uint8_t hidden[kRuleLevels];
+  RuleAlphaTable(hidden, width_, steps_, step);
+  for (int v = 0; v < kRuleLevels; ++v) alpha_[v] = static_cast<uint8_t>(255 - hidden[v]);
+}
+
+void RuleWipeDraw::Draw(plat::GpuDevice* device, uint32_t colour) {
+  if (through_rule_) {
+    next_.DrawThroughMask(device, colour, rule_->bits, static_cast<size_t>(rule_->width), alpha_);
+  } else {
+    next_.Draw(device, colour);
+  }
+}
+
+void RuleWipeDraw::Finish() {
+  std::memset(scratch_, 0, static_cast<size_t>(next_.iw) * static_cast<size_t>(next_.ih));
+  next_.SetAlphaFromMask(scratch_, next_.iw, next_.ih);
+}
 
 void RuleAlphaTable(uint8_t alpha[kRuleLevels], int32_t width, int32_t steps, int32_t step) {
   if (steps < 1) {
@@ -85,27 +128,21 @@ int GfxEngine::TransitionWipe(const char* bg, const char* rule, TransitionRecord
   BmpView ruleView;
   const bool hasRule =
       ParseBmp(m_ruleBmp, sizeof(m_ruleBmp), &ruleView) && ruleView.bytesPerPixel == 1;
+  RuleWipeDraw next(b, hasRule ? &ruleView : nullptr, width, steps, m_ruleMask);
   const int64_t n = steps >= 1 ? 2 * static_cast<int64_t>(record.time) : 0;
   const uint32_t len = PacedStepMs();
   for (int64_t i = 0; i < n; ++i) {
     const StepLoop::Paced step = loop.PacedStep(i, len, record.waitKind);
     if (step == StepLoop::Paced::kEnd) break;
     if (step == StepLoop::Paced::kLate) continue;
-    if (hasNext) {
-      FillRuleAlpha(m_ruleMask, b.iw, b.ih, hasRule ? &ruleView : nullptr, width, steps,
-                    static_cast<int32_t>(i * steps / n));
-      b.SetAlphaFromMask(m_ruleMask, b.iw, b.ih);
-    }
+    if (hasNext) next.Step(static_cast<int32_t>(i * steps / n));
     DrawStepFrame(*this, Tail::kTransition, [&] {
       a.Draw(g_Device, kSceneOpaque);
       for (int k = 0; k < curCount; ++k) m_sceneA.ch[cur[k]]->Draw(g_Device, kSceneOpaque);
-      if (hasNext) b.Draw(g_Device, kSceneOpaque);
+      if (hasNext) next.Draw(g_Device, kSceneOpaque);
     });
   }
-  if (hasNext) {
-    std::memset(m_ruleMask, 0, static_cast<size_t>(b.iw) * static_cast<size_t>(b.ih));
-    b.SetAlphaFromMask(m_ruleMask, b.iw, b.ih);
-  }
+  if (hasNext) next.Finish();
   SwapInNextSet(*this);
   RenderFrame();
   StepLoop::Finish();

@@ -5,6 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/sprite.h"
+
+struct BmpView;
+
 constexpr int32_t kRuleLevels = 256;
 
 // dst[k] for the w x h rule bytes src[k]: 0 for value 0 and for values below base = step x (256
@@ -14,3 +18,29 @@ void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32
                    int32_t steps, int32_t step);
 // The alpha of each of the 256 rule values at the step, as MakeRuleAlpha gives it.
 void RuleAlphaTable(uint8_t alpha[kRuleLevels], int32_t width, int32_t steps, int32_t step);
+
+// The new background of a wipe at its steps, shown as the MakeRuleAlpha bytes of the rule say
+// (inside the picture but outside the rule: hidden until the final frame). Where the rule covers
+// the whole picture and nothing of the texture beyond the picture shows, the picture is drawn
+// through the rule's bytes and the step's table, no texel rewritten; otherwise its texture's alpha
+// is rewritten from the rule at each step, through scratch (a byte per pixel of the picture). The
+// two show the same pixels.
+class RuleWipeDraw {
+ public:
+  // rule: an 8-bit picture (its rows as they lie in memory) or nullptr; next, rule and scratch
+  // stay in place while this lives.
+  RuleWipeDraw(Sprite& next, const BmpView* rule, int32_t width, int32_t steps, uint8_t* scratch);
+  void Step(int32_t step);
+  void Draw(plat::GpuDevice* device, uint32_t colour);
+  // The picture's alpha as the final frame shows it: opaque over the whole picture.
+  void Finish();
+  bool ThroughRule() const { return through_rule_; }
+
+ private:
+  Sprite& next_;
+  const BmpView* rule_;
+  int32_t width_, steps_;
+  uint8_t* scratch_;
+  bool through_rule_;
+  uint8_t alpha_[kRuleLevels] = {};
+};

@@ -1,5 +1,7 @@
 #include "graphics/sprite.h"
 
+#include <algorithm>
+
 #include "graphics/gfx_engine.h"
 
 void Sprite::Release() {
@@ -78,12 +80,23 @@ bool Sprite::CreateBlankHole(plat::GpuDevice* device, int32_t w, int32_t h, int3
   return Finish(CreateBlankTexHole(this, device, w, h, hx, hy, hw, hh));
 }
 
-void Sprite::Draw(plat::GpuDevice* device, uint32_t colour) {
+bool Sprite::BeginDraw(uint32_t colour) {
   m_colour = colour;
-  if (colour == 0 || !m_sprite || m_texture == nullptr) return;
+  if (colour == 0 || !m_sprite || m_texture == nullptr) return false;
   UpdatePos();
   if (g_PictureDrawHook != nullptr) g_PictureDrawHook(name, m_pos[0], m_pos[1], colour, 1, 1);
-  if (device != nullptr) device->DrawSprite(*m_texture, nullptr, m_pos[0], m_pos[1], colour);
+  return true;
+}
+
+void Sprite::Draw(plat::GpuDevice* device, uint32_t colour) {
+  if (BeginDraw(colour) && device != nullptr) device->DrawSprite(*m_texture, nullptr, m_pos[0], m_pos[1], colour);
+}
+
+void Sprite::DrawThroughMask(plat::GpuDevice* device, uint32_t colour, const uint8_t* mask, size_t pitch,
+                             const uint8_t alpha[256]) {
+  if (!BeginDraw(colour) || device == nullptr) return;
+  const plat::GpuRect image{0, 0, std::min(iw, m_texture->Width()), std::min(ih, m_texture->Height())};
+  device->DrawSpriteMasked(*m_texture, &image, m_pos[0], m_pos[1], colour, mask, pitch, alpha);
 }
 
 void Sprite::DrawIfVisible(plat::GpuDevice* device) {

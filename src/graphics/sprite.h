@@ -40,6 +40,10 @@ class Sprite : public SpriteBase {
   void Draw(plat::GpuDevice* device, uint32_t colour);
   // Draw with the stored colour when it is non-zero.
   void DrawIfVisible(plat::GpuDevice* device);
+  // As Draw, but only the picture's image and each texel with the alpha alpha[mask byte] (one
+  // byte per texel, rows pitch bytes apart) in place of its own (plat::GpuDevice::DrawSpriteMasked).
+  void DrawThroughMask(plat::GpuDevice* device, uint32_t colour, const uint8_t* mask, size_t pitch,
+                       const uint8_t alpha[256]);
 
   void BlitBmpRects(const uint8_t* bmp, size_t size, const DrawRect* rects, int count,
                     bool masked);
@@ -50,6 +54,8 @@ class Sprite : public SpriteBase {
   void CopyToBackground();
 
  private:
+  // Stores the colour; true when there is something to draw (the draw hook told of it).
+  bool BeginDraw(uint32_t colour);
   void UpdatePos();
   bool Finish(TexturePtr texture);
 };

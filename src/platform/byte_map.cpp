@@ -19,6 +19,8 @@ bool g_wide = __builtin_cpu_supports("avx2");
 
 ByteMap::ByteMap(const uint8_t table[256]) {
   std::memcpy(table_, table, sizeof table_);
+  while (ones_below_ < 256 && table[ones_below_] == 255) ++ones_below_;
+  while (zeros_from_ > 0 && table[zeros_from_ - 1] == 0) --zeros_from_;
   auto row_is = [table](int h, uint8_t v) {
     for (int k = 0; k < 16; ++k) {
       if (table[h * 16 + k] != v) return false;
@@ -26,30 +28,32 @@ ByteMap::ByteMap(const uint8_t table[256]) {
     return true;
   };
   while (top_ > 0 && row_is(top_ - 1, 255)) --top_;
-  for (int h = 0; h < top_; ++h) {
+  while (bottom_ < top_ && row_is(bottom_, 255)) ++bottom_;
+  for (int h = bottom_; h < top_; ++h) {
     if (row_is(h, 0)) continue;
     std::memcpy(rows_[count_], table + h * 16, 16);
-    row_of_[count_] = static_cast<uint8_t>(h);
+    std::memcpy(rows_[count_] + 16, table + h * 16, 16);
+    std::memset(shifts_[count_], h * 16, 32);
     ++count_;
   }
 }
 
 #if defined(BYTE_MAP_AVX2)
 __attribute__((target("avx2"))) size_t ByteMap::ApplyAvx2(uint8_t* dst, const uint8_t* src, size_t n) const {
-  __m256i rows[16], shifts[16];
-  for (int j = 0; j < count_; ++j) {
-    rows[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(rows_[j])));
-    shifts[j] = _mm256_set1_epi8(static_cast<char>(row_of_[j] * 16));
-  }
+  // Locals: the byte stores below could alias the members.
+  const int count = count_, top = top_, bottom = bottom_;
   const __m256i bias = _mm256_set1_epi8(0x70);
-  const __m256i limit = _mm256_set1_epi8(static_cast<char>(top_ * 16));
+  const __m256i limit = _mm256_set1_epi8(static_cast<char>(top * 16));
+  const __m256i below = _mm256_set1_epi8(static_cast<char>(bottom * 16 - 1));
   size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    __m256i r = top_ < 16 ? _mm256_cmpeq_epi8(_mm256_max_epu8(v, limit), v) : _mm256_setzero_si256();
-    for (int j = 0; j < count_; ++j) {
-      const __m256i index = _mm256_adds_epu8(_mm256_sub_epi8(v, shifts[j]), bias);
-      r = _mm256_or_si256(r, _mm256_shuffle_epi8(rows[j], index));
+    __m256i r = top < 16 ? _mm256_cmpeq_epi8(_mm256_max_epu8(v, limit), v) : _mm256_setzero_si256();
+    if (bottom > 0) r = _mm256_or_si256(r, _mm256_cmpeq_epi8(_mm256_min_epu8(v, below), v));
+    for (int j = 0; j < count; ++j) {
+      const __m256i shift = _mm256_load_si256(reinterpret_cast<const __m256i*>(shifts_[j]));
+      const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_[j]));
+      r = _mm256_or_si256(r, _mm256_shuffle_epi8(row, _mm256_adds_epu8(_mm256_sub_epi8(v, shift), bias)));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
   }

@@ -14,18 +14,26 @@ class ByteMap {
   // dst and src may be the same run, but must not overlap otherwise.
   void Apply(uint8_t* dst, const uint8_t* src, size_t n) const;
   uint8_t operator[](uint8_t v) const { return table_[v]; }
+  // Every byte below OnesBelow() maps to 255, every byte from ZerosFrom() on to 0 (0 and 256:
+  // none).
+  int OnesBelow() const { return ones_below_; }
+  int ZerosFrom() const { return zeros_from_; }
 
  private:
   size_t ApplyAvx2(uint8_t* dst, const uint8_t* src, size_t n) const;
 
   uint8_t table_[256];
-  // The table as sixteen rows of sixteen bytes, each a shuffle: a byte v of row h is looked up by
-  // the index (v - 16h) + 0x70 with unsigned saturation, whose top bit is clear (a look-up) only
-  // for v in row h. Rows of zeros add nothing and are left out; the last rows, when they are all
-  // 255, are one unsigned compare: rows_[0, count_) of rows row_of_[k], rows [top_, 16) all 255.
-  alignas(16) uint8_t rows_[16][16];
-  uint8_t row_of_[16];
+  int ones_below_ = 0;
+  int zeros_from_ = 256;
+  // The table as sixteen rows of sixteen bytes, each a shuffle (twice, for both halves of a
+  // 32-byte register): a byte v of row h is looked up by the index (v - 16h) + 0x70 with unsigned
+  // saturation, whose top bit is clear (a look-up) only for v in row h. Rows of zeros add nothing
+  // and are left out; the first and the last rows, when they are all 255, are one unsigned compare
+  // each: rows_[0, count_) with shifts_ 16h, rows [0, bottom_) and [top_, 16) all 255.
+  alignas(32) uint8_t rows_[16][32];
+  alignas(32) uint8_t shifts_[16][32];
   int count_ = 0;
+  int bottom_ = 0;
   int top_ = 16;
 };
 

@@ -235,6 +235,16 @@ class GpuDevice {
   GpuStatus DrawSprite(const GpuTexture& tex, const GpuRect* src, float x, float y,
                        uint32_t colour = kGpuWhite, float scale_x = 1.0f, float scale_y = 1.0f);
 
+  // Draws as DrawSprite at scale 1, each texel (c, r) of src taking the alpha
+  // alpha[mask[(r - src.top) * mask_pitch + (c - src.left)]] in place of its own: a picture shown
+  // through a plane of bytes, one per texel of src, with no texel rewritten. The table is copied;
+  // the mask is read when the draw is carried out, as late as the end of the scene, and must not
+  // change before. The device cannot tell whether it changed: the draw never counts as the same
+  // as one before (SetSceneReuse). InvalidCall as DrawSprite, or for a null mask or table or a
+  // pitch below the width of src.
+  GpuStatus DrawSpriteMasked(const GpuTexture& tex, const GpuRect* src, float x, float y, uint32_t colour,
+                             const uint8_t* mask, size_t mask_pitch, const uint8_t alpha[256]);
+
   // Draws a quad of four vertices in strip order (triangles 0-1-2 and 2-1-3), textured by tex
   // (nullptr: the diffuse colour alone) modulated by the diffuse colour of vertex 0, blended.
   // A quad whose corners form an axis-aligned rectangle is drawn exactly as a rectangle; any
@@ -321,6 +331,9 @@ class GpuDevice {
     uint32_t colour;
     float x, y, scale_x, scale_y;
     GpuVertex vertices[4];
+    const uint8_t* mask;  // DrawSpriteMasked: the bytes and the table of their alpha
+    size_t mask_pitch;
+    uint8_t alpha[256];
   };
   // Records a draw of the current scene; true when it is held back (nothing to do now).
   bool HoldDraw(const DrawOp& op);
@@ -328,6 +341,7 @@ class GpuDevice {
   void ExecuteClear(uint32_t argb, const GpuRect* rect);
   void ExecuteSprite(const GpuTexture& tex, const GpuRect& s, float x, float y, uint32_t colour,
                      float scale_x, float scale_y);
+  void ExecuteMaskedSprite(const DrawOp& op, const DrawOp* base);
   void ExecuteQuad(const GpuTexture* tex, const GpuVertex vertices[4]);
   bool CoversWholeBuffer(const DrawOp& op, int* c0, int* r0) const;
   // Carries out ops[0, n); a first draw that covers the buffer goes with the second in one pass.
@@ -335,6 +349,7 @@ class GpuDevice {
   // base (an opaque white sprite over the whole buffer) and then op in one pass, when op is a
   // sprite at scale 1; false (nothing done) otherwise.
   bool ExecuteOverBase(const DrawOp& base, const DrawOp& op);
+  void SetBase(RectDraw* d, const DrawOp& base, int c0, int r0);
   // The pixels a draw can change (with a pixel of margin), clipped to the back buffer.
   GpuRect Reach(const DrawOp& op) const;
   // Limits [x0, x1) x [y0, y1) to the rectangle being redrawn (the whole buffer but while a scene

@@ -2,8 +2,6 @@
 // one high multiply per eight channels; plain per-pixel bodies beside them.
 #include "platform/gpu_blend.h"
 
-#include <cstring>
-
 #include "platform/gpu.h"
 
 #if defined(GPU_BLEND_AVX2)
@@ -55,49 +53,50 @@ __attribute__((target("avx2"))) void FadeRowAvx2(uint32_t* dst, const uint32_t* 
 
 __attribute__((target("avx2"))) void MaskedRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under,
                                                    const uint8_t* mask, int n, const ByteMap& alpha) {
-  constexpr int kChunk = 256;
-  alignas(32) uint8_t a[kChunk];
   const __m256i amask = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
-  const __m256i ones = _mm256_set1_epi8(-1);
   // Each pixel's (a, 255 - a) pair into its four channels: pixels 0, 1 and 4, 5 of eight for the
   // low unpacked half, 2, 3 and 6, 7 for the high one.
   const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
                                              8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
   const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
                                              12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  // Runs of 32 bytes all below OnesBelow show their texels, all from ZerosFrom on leave the
+  // pixels under; the others are looked up.
+  const int ones = alpha.OnesBelow(), zeros = alpha.ZerosFrom();
+  const __m256i ones_top = _mm256_set1_epi8(static_cast<char>(ones - 1));
+  const __m256i zeros_bottom = _mm256_set1_epi8(static_cast<char>(zeros));
   const bool over = dst != under;
-  for (int c = 0; c < n; c += kChunk) {
-    const int len = n - c < kChunk ? n - c : kChunk;
-    alpha.Apply(a, mask + c, static_cast<size_t>(len));
-    uint32_t* d_out = dst + c;
-    const uint32_t* s_in = src + c;
-    const uint32_t* d_in = under + c;
-    int i = 0;
-    for (; i + 32 <= len; i += 32) {
-      const __m256i a32 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a + i));
-      if (_mm256_testz_si256(a32, a32)) {
-        // Hidden: the pixels under stay.
-        if (over) std::memcpy(d_out + i, d_in + i, 32 * 4);
-        continue;
-      }
-      if (_mm256_testc_si256(a32, ones)) {
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
+    if (zeros < 256 && _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, zeros_bottom), v)) == -1) {
+      if (over) {
         for (int k = 0; k < 32; k += 8) {
-          const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s_in + i + k));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d_out + i + k), _mm256_or_si256(s, amask));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + k),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i + k)));
         }
-        continue;
       }
-      for (int k = 0; k < 32; k += 8) {
-        const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i + k));
-        const __m256i w = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(a8, _mm_xor_si128(a8, _mm_set1_epi8(-1))));
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s_in + i + k));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d_in + i + k));
-        const __m256i out = Blend8Pixels(s, d, _mm256_shuffle_epi8(w, spread_lo), _mm256_shuffle_epi8(w, spread_hi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d_out + i + k), _mm256_or_si256(out, amask));
-      }
+      continue;
     }
-    for (; i < len; ++i) d_out[i] = BlendOpaque(s_in[i], d_in[i], a[i]);
+    if (ones > 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, ones_top), v)) == -1) {
+      for (int k = 0; k < 32; k += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + k), _mm256_or_si256(s, amask));
+      }
+      continue;
+    }
+    alignas(32) uint8_t a[32];
+    alpha.Apply(a, mask + i, 32);
+    for (int k = 0; k < 32; k += 8) {
+      const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + k));
+      const __m256i w = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(a8, _mm_xor_si128(a8, _mm_set1_epi8(-1))));
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + k));
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i + k));
+      const __m256i out = Blend8Pixels(s, d, _mm256_shuffle_epi8(w, spread_lo), _mm256_shuffle_epi8(w, spread_hi));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + k), _mm256_or_si256(out, amask));
+    }
   }
+  MaskedRowPlain(dst + i, src + i, under + i, mask + i, n - i, alpha);
 }
 #else
 void FadeRowAvx2(uint32_t*, const uint32_t*, const uint32_t*, int, uint32_t) {}

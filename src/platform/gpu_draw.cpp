@@ -226,6 +226,18 @@ void FadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, u
   for (; i < n; ++i) dst[i] = BlendPixel((src[i] & ~kAlphaMask) | a << 24, under[i]);
 }
 
+// n texels through their mask bytes over under[0, n), into dst (gpu_blend.h).
+void MaskedRowAny(uint32_t* dst, const uint32_t* src, const uint32_t* under, const uint8_t* mask, int n,
+                  const ByteMap& alpha) {
+#if defined(GPU_HAVE_AVX2_KERNEL)
+  if (g_use_avx2) {
+    blend::MaskedRowAvx2(dst, src, under, mask, n, alpha);
+    return;
+  }
+#endif
+  blend::MaskedRowPlain(dst, src, under, mask, n, alpha);
+}
+
 // n opaque texels faded in with alpha a (1..254) over under[0, n), into dst.
 void FadeRowAny(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n, uint32_t a) {
 #if defined(GPU_HAVE_AVX2_KERNEL)
@@ -291,6 +303,11 @@ struct GpuDevice::RectDraw {
   uint32_t colour;
   const uint32_t* base = nullptr;
   size_t base_stride = 0;
+  // DrawSpriteMasked (scale 1): texel (c, r) takes the alpha (*alpha)[mask[(r - ct) * mask_pitch +
+  // (c - cl)]].
+  const uint8_t* mask = nullptr;
+  size_t mask_pitch = 0;
+  const ByteMap* alpha = nullptr;
 };
 
 void GpuDevice::DrawRect(const RectDraw& d) {
@@ -358,6 +375,19 @@ void GpuDevice::DrawRect(const RectDraw& d) {
                                 : ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
       const uint32_t* tex_row = d.tex + static_cast<size_t>(row) * d.tex_width;
       const GpuRowSpan& span = d.spans[row];
+      if (contiguous && d.mask != nullptr) {
+        // The texels' own alpha, and with it the row's span, does not count.
+        const uint8_t* m = d.mask + static_cast<size_t>(row - d.ct) * d.mask_pitch + (first_col - d.cl);
+        base_part(py, bx0, px0);
+        base_part(py, px1, bx1);
+        if (d.colour == kGpuWhite) {
+          MaskedRowAny(dst, tex_row + first_col, under, m, count, *d.alpha);
+        } else {
+          blend::ReplaceAlpha(row_texels_.get(), tex_row + first_col, m, count, *d.alpha);
+          BlendRowAny(dst, row_texels_.get(), under, count, d.colour);
+        }
+        continue;
+      }
       if (contiguous) {
         // Only the row's texels that are not transparent; its opaque run is a copy.
         const int a = std::max<int>(span.lo, first_col);
@@ -482,11 +512,58 @@ bool GpuDevice::ExecuteOverBase(const DrawOp& base, const DrawOp& op) {
     return false;
   }
   NoteChanged(damage_);
+  if (op.mask != nullptr) {
+    ExecuteMaskedSprite(op, &base);
+    return true;
+  }
   RectDraw d = SpriteRect(*op.tex, op.rect, op.x, op.y, op.colour, 1.0f, 1.0f);
-  d.base_stride = static_cast<size_t>(base.tex->Width());
-  d.base = base.tex->pixels_.get() + static_cast<size_t>(r0) * d.base_stride + c0;
+  SetBase(&d, base, c0, r0);
   DrawRect(d);
   return true;
+}
+
+void GpuDevice::SetBase(RectDraw* d, const DrawOp& base, int c0, int r0) {
+  d->base_stride = static_cast<size_t>(base.tex->Width());
+  d->base = base.tex->pixels_.get() + static_cast<size_t>(r0) * d->base_stride + c0;
+}
+
+GpuStatus GpuDevice::DrawSpriteMasked(const GpuTexture& tex, const GpuRect* src, float x, float y,
+                                      uint32_t colour, const uint8_t* mask, size_t mask_pitch,
+                                      const uint8_t alpha[256]) {
+  if (lost_) return GpuStatus::Lost;
+  const GpuRect s = src ? *src : GpuRect{0, 0, tex.Width(), tex.Height()};
+  if (mask == nullptr || alpha == nullptr || s.left > s.right ||
+      mask_pitch < static_cast<size_t>(s.right - s.left)) {
+    return GpuStatus::InvalidCall;
+  }
+  const GpuStatus checked = DrawSprite(tex, &s, x, y, 0);  // the checks of DrawSprite; draws nothing
+  if (checked != GpuStatus::Ok || (colour >> 24) == 0 || s.Width() == 0 || s.Height() == 0) return checked;
+  DrawOp op{};
+  op.kind = DrawOp::kSprite;
+  op.tex = &tex;
+  op.generation = GpuNextTextureGeneration();  // never the same as a draw before
+  op.rect = s;
+  op.colour = colour;
+  op.x = x;
+  op.y = y;
+  op.scale_x = 1.0f;
+  op.scale_y = 1.0f;
+  op.mask = mask;
+  op.mask_pitch = mask_pitch;
+  std::memcpy(op.alpha, alpha, sizeof op.alpha);
+  if (!HoldDraw(op)) Execute(op);
+  return GpuStatus::Ok;
+}
+
+void GpuDevice::ExecuteMaskedSprite(const DrawOp& op, const DrawOp* base) {
+  const ByteMap alpha(op.alpha);
+  RectDraw d = SpriteRect(*op.tex, op.rect, op.x, op.y, op.colour, 1.0f, 1.0f);
+  d.mask = op.mask;
+  d.mask_pitch = op.mask_pitch;
+  d.alpha = &alpha;
+  int c0 = 0, r0 = 0;
+  if (base != nullptr && CoversWholeBuffer(*base, &c0, &r0)) SetBase(&d, *base, c0, r0);
+  DrawRect(d);
 }
 
 GpuStatus GpuDevice::DrawQuad(const GpuTexture* tex, const GpuVertex vertices[4]) {

@@ -159,7 +159,11 @@ void GpuDevice::Execute(const DrawOp& op) {
       ExecuteClear(op.colour, op.has_rect ? &op.rect : nullptr);
       break;
     case DrawOp::kSprite:
-      ExecuteSprite(*op.tex, op.rect, op.x, op.y, op.colour, op.scale_x, op.scale_y);
+      if (op.mask != nullptr) {
+        ExecuteMaskedSprite(op, nullptr);
+      } else {
+        ExecuteSprite(*op.tex, op.rect, op.x, op.y, op.colour, op.scale_x, op.scale_y);
+      }
       break;
     case DrawOp::kQuad:
       ExecuteQuad(op.tex, op.vertices);
@@ -174,7 +178,7 @@ bool GpuDevice::CoversWholeBuffer(const DrawOp& op, int* c0, int* r0) const {
     return !op.has_rect || (op.rect.left <= 0 && op.rect.top <= 0 && op.rect.right >= width_ &&
                             op.rect.bottom >= height_);
   }
-  if (op.kind != DrawOp::kSprite || (op.colour >> 24) != 255 || op.scale_x != 1.0f ||
+  if (op.kind != DrawOp::kSprite || op.mask != nullptr || (op.colour >> 24) != 255 || op.scale_x != 1.0f ||
       op.scale_y != 1.0f) {
     return false;
   }

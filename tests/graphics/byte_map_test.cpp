@@ -1,5 +1,5 @@
 // Byte tables over runs of bytes: the AVX2 path (rows of the table left out when they are zero,
-// the last rows taken as one compare when they are 255) and the plain one against table[src],
+// the first and the last rows taken as one compare when they are 255) and the plain one against table[src],
 // for rule tables of every step and for tables of every shape, at lengths around the 32-byte step.
 #include "platform/byte_map.h"
 
@@ -21,6 +21,8 @@ TEST(ByteMap, BothPathsGiveTheTableOfEveryByte) {
   for (int32_t step = 0; step < 16; ++step) {
     tables.emplace_back(256);
     RuleAlphaTable(tables.back().data(), 24, 16, step);
+    tables.emplace_back(256);  // the other way round: the first rows all 255
+    for (int v = 0; v < 256; ++v) tables.back()[v] = uint8_t(255 - tables[tables.size() - 2][v]);
   }
   tables.emplace_back(256);
   RuleAlphaTable(tables.back().data(), 24, 0, 0);  // all zero

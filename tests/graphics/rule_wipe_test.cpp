@@ -1,12 +1,15 @@
-// The rule wipe: the alpha a rule value gives at each step, and the wipe on a headless engine
-// over a rule picture that covers only part of the screen.
+// The rule wipe: the alpha a rule value gives at each step, the new background drawn through a
+// rule that covers it as its texture's alpha rewritten from the rule shows it, and the wipe on a
+// headless engine over a rule picture that covers only part of the screen.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "gamekit/effect_files.h"
 #include "gamekit/menu_strings_writer.h"
+#include "gamekit/picture_writer.h"
 #include "gamekit/scene_art.h"
+#include "graphics/bmp_image.h"
 #include "graphics/effects_test_support.h"
 #include "graphics/rule_wipe.h"
 
@@ -78,6 +81,44 @@ TEST_F(RuleWipeTest, TheRuleUncoversTheNewBackgroundAndOutsideItTheFinalFrameDoe
   EXPECT_EQ(s_shots[4], (std::vector<uint32_t>{room, roomRight, roomOut}));
   EXPECT_EQ(std::string(engine_->m_sceneA.bg->name), Path("BGROOM1"));
   EXPECT_EQ(engine_->m_sceneA.bg->m_texture->Pixels()[0] >> 24, 255u);
+}
+
+// Each step through the rule's bytes shows the frame the texture's alpha rewritten from the rule
+// shows; a rule smaller than the picture rewrites the alpha instead.
+TEST_F(RuleWipeTest, ThroughTheRuleEachStepShowsWhatTheRewrittenAlphaShows) {
+  Stand("NULL", "NULL", "NULL", "BGHILL1");
+  Sprite& old_bg = *engine_->m_sceneA.bg;
+  Sprite& next = *engine_->m_sceneB.bg;
+  const auto pic = gamekit::PictureBytes(gamekit::GradientImage(800, 600, 0x804060, 0x203050));
+  ASSERT_TRUE(next.CreateNamed(g_Device, "NEW", pic.data(), pic.size()));
+  const gamekit::Bytes bmp = gamekit::RuleBmp(800, 600, [](int32_t x, int32_t y) { return uint8_t((x * 3 + y) % 256); });
+  BmpView rule;
+  ASSERT_TRUE(ParseBmp(bmp.data(), bmp.size(), &rule));
+  std::vector<uint8_t> scratch(800 * 600), hidden(800 * 600);
+  auto frame = [&](auto draw_next) {
+    EXPECT_GE(GfxEngine::BeginFrame(), 0);
+    old_bg.Draw(g_Device, 0xFFFFFFFFu);
+    draw_next();
+    engine_->EndFrame();
+    return g_Device->LastCapturedHash();
+  };
+  const uint64_t old_only = frame([] {});
+  RuleWipeDraw wipe(next, &rule, 24, 8, scratch.data());
+  ASSERT_TRUE(wipe.ThroughRule());
+  for (int32_t step : {0, 3, 7}) {
+    SCOPED_TRACE(step);
+    wipe.Step(step);
+    const uint64_t through = frame([&] { wipe.Draw(g_Device, 0xFFFFFFFFu); });
+    MakeRuleAlpha(hidden.data(), rule.bits, 800, 600, 24, 8, step);
+    next.SetAlphaFromMask(hidden.data(), 800, 600);
+    EXPECT_EQ(through, frame([&] { next.Draw(g_Device, 0xFFFFFFFFu); }));
+    EXPECT_NE(through, old_only);
+  }
+  wipe.Finish();
+  EXPECT_EQ(next.m_texture->Pixels()[0] >> 24, 255u);
+  BmpView small = rule;
+  small.width = 799;
+  EXPECT_FALSE(RuleWipeDraw(next, &small, 24, 8, scratch.data()).ThroughRule());
 }
 
 }  // namespace

@@ -216,8 +216,8 @@ TEST_F(TransitionsTest, TheFinishStateEndsAStepLoopAtItsNextStep) {
 // Paced loops draw step i only while the clock has not passed t0 + i x 50 ms: a stall of 200 ms
 // inside the second step's wait drops steps 2 to 5, and the loop keeps its length.
 TEST_F(TransitionsTest, AStalledClockDropsLateStepsAndKeepsTheTotalTime) {
-  // The old background's alpha in the scene change, and the next background's texture alpha at
-  // a rule value of 128 in the wipe (8 steps, window 32: visible once the window passed it).
+  // The old background's alpha in the scene change, and whether the next background shows at a
+  // rule value of 128 in the wipe (8 steps, window 32: visible once the window passed it).
   for (const char* what : {"change", "wipe"}) {
     SCOPED_TRACE(what);
     Stand("NULL", "NULL", "NULL", "BGHILL1");
@@ -243,19 +243,22 @@ TEST_F(TransitionsTest, AStalledClockDropsLateStepsAndKeepsTheTotalTime) {
                                         return uint8_t(128);
                                       })));
       plat::ClearDirectoryCache();
-      g_PictureDrawHook = [](const char* name, float x, float y, uint32_t colour, float sx,
-                             float sy) {
-        effecttest::RecordDraw(name, x, y, colour, sx, sy);
-        const Sprite& next = *g_Gfx->m_sceneB.bg;
-        if (std::strstr(name, "BGROOM1") != nullptr && next.m_texture != nullptr) {
-          s_seen->push_back(next.m_texture->Pixels()[0] >> 24);
-        }
+      // Each frame's top-left pixel once its layers are drawn: 255 where it shows the new
+      // background, 0 where it still shows the old one.
+      static uint32_t s_old;
+      s_old = Pixel(0, 0);
+      g_SceneUnchanged = 1;
+      g_FrameLinks.msg_layer_draw = [](MsgLayer*) {
+        const uint8_t* p = g_Device->BackBufferBits();
+        s_seen->push_back((uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]) == s_old ? 0 : 255);
       };
       EXPECT_EQ(engine_->TransitionWipe(Path("BGROOM1").c_str(), Path("RULE1").c_str(), r, 32, 8),
                 0);
+      g_FrameLinks = FrameLinks();
+      g_SceneUnchanged = 0;
       // Steps 0, 1, 6..9 take rule steps 0, 0, 4, 5, 6, 7: window bases 0, 0, 128, 160, 192,
-      // 224. Value 128 stays hidden above the window, then shows.
-      EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0, 255, 255, 255, 255}));
+      // 224. Value 128 stays hidden above the window, then shows; the final frame shows it.
+      EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0, 255, 255, 255, 255, 255}));
     }
     EXPECT_EQ(Frames(), 7u);
     EXPECT_EQ(plat::NowMs() - t0, 475u);
