@@ -8,12 +8,16 @@
 #include "graphics/gfx_engine.h"
 #include "platform/window.h"
 #include "save/options.h"
+#include "save/save_flow.h"
 #include "script/scene_layers.h"
 #include "script/script_state.h"
 #include "shell/input_links.h"
 #include "shell/utilities.h"
+#include "shell/wait_timer.h"
 #include "shell/waits.h"
 #include "shell/wndproc.h"
+#include "sound/snd_device.h"
+#include "sound/sound_control.h"
 
 PictMenu* g_PictMenu = nullptr;
 char g_PictBgName[kCgPathSize];
@@ -148,5 +152,13 @@ void InstallPictMenuLinks() {
   };
   g_InputLinks.picture_menu_item_enabled = [](int item) {
     return g_PictMenu != nullptr && item < g_PictItemCount && g_PictMenu->IsItemEnabled(item);
+  };
+  // The load screen opened over the menu takes it away; leaving it without loading brings a new
+  // one back as the script's command showed it: faded in, its music endless, the idle timer armed.
+  g_SaveFlowLinks.delete_picture_menu = &DeletePictMenu;
+  g_SaveFlowLinks.recreate_picture_menu = [] {
+    OpenPictMenu();
+    PlayBgm(g_PictMusic, kPlaysEndless, 0);
+    StartIdleTimer();
   };
 }

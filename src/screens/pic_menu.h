@@ -50,5 +50,6 @@ extern PictMenu* g_PictMenu;
 void OpenPictMenu();
 // No active panel on it, deleted.
 void DeletePictMenu();
-// Mode 8's clicks, moves and digit keys (start-up).
+// Mode 8's clicks, moves and digit keys, and the load screen's removal and return of the menu
+// (start-up).
 void InstallPictMenuLinks();

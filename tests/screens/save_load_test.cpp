@@ -1,17 +1,19 @@
 // The save and load screens over slot and quick-save files written by gamekit: what a page
 // shows in both layouts, paging and the unusable tabs, saving with the overwrite question and
 // with a comment, loading, deleting, the layout switch, the key moves, the script's own load
-// screen command, and a title that fills its field.
+// screen command, the picture menu under a load screen, and a title that fills its field.
 #include "save_load_fixture.h"
 
 #include "graphics/device_reset.h"
 #include "platform/input.h"
 #include "save/options.h"
 #include "save/save_flow.h"
+#include "screens/pic_menu.h"
 #include "screens/save_load_internal.h"
 #include "script/cmd_save_load.h"
 #include "script/image.h"
 #include "script/interpreter.h"
+#include "shell/wait_timer.h"
 
 namespace saveloadtest {
 namespace {
@@ -306,6 +308,25 @@ TEST_F(SaveLoadScreenTest, TheScriptsLoadScreenYieldsAndGoesOnWhenLeftOrWhenNoth
   EXPECT_EQ(g_GameMode, GameMode::kReading);
   EXPECT_EQ(g_ResumeOffset, 0u);
   EXPECT_EQ(g_ScriptPc, 0x40u);
+}
+
+TEST_F(SaveLoadScreenTest, TheLoadScreenOverThePictureMenuTakesItAwayAndLeavingItBringsANewOneBack) {
+  WriteSlots({{1, Record(4)}});
+  InstallPictMenuLinks();
+  OpenPictMenu();  // as the script's menu command shows it
+  g_GameMode = GameMode::kPictureMenu;
+  StartIdleTimer();
+  OpenLoadScreen();  // the menu bar's load
+  ASSERT_NE(g_SaveLoadList, nullptr);
+  EXPECT_EQ(g_PictMenu, nullptr);
+
+  ClickOn(CommonRect(kClose));
+  EXPECT_EQ(g_SaveLoadList, nullptr);
+  ASSERT_NE(g_PictMenu, nullptr);
+  EXPECT_TRUE(g_Gfx->IsActivePanel(g_PictMenu));
+  EXPECT_EQ(g_GameMode, GameMode::kPictureMenu);
+  EXPECT_EQ(g_WaitReason, WaitReason::kIdle) << "the idle timer runs again";
+  DeletePictMenu();
 }
 
 TEST_F(SaveLoadScreenTest, ATitleThatFillsItsFieldIsCutOnACharacterBoundary) {

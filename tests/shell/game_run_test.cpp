@@ -76,8 +76,11 @@ std::vector<Hook> Hooks() {
       HOOK(g_ShellLinks, sound_tick, true),
       HOOK(g_ShellLinks, startup_stage2, true),
       HOOK(g_ShellLinks, return_to_title, true),
+      HOOK(g_DeviceResetLinks, release_panel, true),  // the panels
       HOOK(g_DeviceResetLinks, bar_release_controls, true),  // the button bar
       HOOK(g_DeviceResetLinks, bar_recreate, true),
+      HOOK(g_DeviceResetLinks, release_battle, true),  // the HP bar and the action panel
+      HOOK(g_DeviceResetLinks, rebuild_battle, true),
       HOOK(g_ShellLinks, render_frame, true),
       HOOK(g_ShellLinks, hide_click_frame, true),
       HOOK(g_ScriptRunLinks, stop_pending_sounds, true),
@@ -126,6 +129,8 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, save_load_opened_by_script, true),
       HOOK(g_SaveFlowLinks, create_screen, true),
       HOOK(g_SaveFlowLinks, delete_screen, true),
+      HOOK(g_SaveFlowLinks, delete_picture_menu, true),  // the picture menu
+      HOOK(g_SaveFlowLinks, recreate_picture_menu, true),
       HOOK(g_InputLinks, close_load_screen, true),  // the save and load flow
       HOOK(g_InputLinks, close_save_screen, true),
       HOOK(g_InputLinks, save_load_clear_pending_slot, true),  // the save and load screens
