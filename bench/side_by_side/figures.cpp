@@ -3,10 +3,12 @@ void RegisterPictureFigures();
 void RegisterFrameFigures();
 void RegisterChoiceFigures();
 void RegisterEffectFigures();
+void RegisterBacklogFigures();
 
 void RegisterFigures() {
   RegisterPictureFigures();
   RegisterFrameFigures();
   RegisterChoiceFigures();
   RegisterEffectFigures();
+  RegisterBacklogFigures();
 }

@@ -58,8 +58,12 @@ void TextLayer::DrawLine(const TextRecord& record) {
   char text[kTextRecordTextSize];
   std::memcpy(text, record.text, sizeof(text));
   text[sizeof(text) - 1] = '\0';
-  WalkLine(text, record.x, record.fontSize, [&](int64_t px, const uint8_t* chars) {
+  // Every cell begins with a fill of the whole cell, so where the next cell of the line will
+  // cover a cell again its fill is left out: a character is drawn once the next one's place is
+  // known, its fill ending there.
+  auto draw = [&](int64_t px, const uint8_t* chars, int64_t fillEnd) {
     const int32_t cx = ClampPos(px);
+    SetCellFillEnd(fillEnd);
     if (g_FontSmooth != 0) {
       gfx.DrawGlyphGray(nullptr, nullptr, chars, cx, y0, m_width, m_height, record.colour,
                         record.shadowColour);
@@ -69,7 +73,21 @@ void TextLayer::DrawLine(const TextRecord& record) {
     }
     MarkChanged(px - margin, int64_t{y0} - margin, px + cell + kShadowOffset + margin,
                 int64_t{y0} + cell + kShadowOffset + margin);
+  };
+  bool pending = false;
+  int64_t pendingX = 0;
+  uint8_t pendingChars[2] = {};
+  WalkLine(text, record.x, record.fontSize, [&](int64_t px, const uint8_t* chars) {
+    if (pending) {
+      const int32_t at = ClampPos(pendingX), next = ClampPos(px);
+      draw(pendingX, pendingChars, next >= at ? next : kNoCellFillEnd);
+    }
+    pending = true;
+    pendingX = px;
+    std::memcpy(pendingChars, chars, sizeof(pendingChars));
   });
+  if (pending) draw(pendingX, pendingChars, kNoCellFillEnd);
+  SetCellFillEnd(kNoCellFillEnd);
 }
 
 void TextLayer::DrawSelection(int32_t sx, int32_t sy, int32_t w, int32_t h, uint32_t colour) {

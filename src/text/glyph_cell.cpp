@@ -15,6 +15,7 @@
 namespace {
 
 bool g_PlainCellFill = false;
+int64_t g_cellFillEnd = kNoCellFillEnd;
 
 // n pixels of the colour word base with the alpha bytes of src in the top byte (0 without src).
 void FillRowPlain(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
@@ -25,17 +26,30 @@ void FillRowPlain(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
 }
 
 #if defined(__SSE2__)
-// The same sixteen and four pixels at a time: each alpha byte goes to the top of its word by two
-// interleaves with zero, and the colour is ORed in.
-void FillRowSse2(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
-  const __m128i colour = _mm_set1_epi32(static_cast<int>(base));
+// Four pixels of the colour with four alpha bytes: each goes to the top of its word by two
+// interleaves with zero.
+inline __m128i FourPixels(const uint8_t* src, __m128i colour) {
+  int32_t four;
+  std::memcpy(&four, src, 4);
   const __m128i zero = _mm_setzero_si128();
-  int32_t i = 0;
-  if (src == nullptr) {
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), colour);
-    FillRowPlain(d + 4 * i, nullptr, n - i, base);
+  return _mm_or_si128(colour, _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, _mm_cvtsi32_si128(four))));
+}
+
+// The same, sixteen and four pixels at a time; a row of four or more ends with four pixels that
+// may overlap those before them.
+inline void FillRowSse2(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
+  if (n < 4) {
+    FillRowPlain(d, src, n, base);
     return;
   }
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(base));
+  if (src == nullptr) {
+    for (int32_t i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), colour);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (n - 4)), colour);
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     const __m128i lo = _mm_unpacklo_epi8(zero, a), hi = _mm_unpackhi_epi8(zero, a);
@@ -46,20 +60,17 @@ void FillRowSse2(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
     _mm_storeu_si128(out + 3, _mm_or_si128(colour, _mm_unpackhi_epi16(zero, hi)));
   }
   for (; i + 4 <= n; i += 4) {
-    int32_t four;
-    std::memcpy(&four, src + i, 4);
-    const __m128i lo = _mm_unpacklo_epi8(zero, _mm_cvtsi32_si128(four));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_or_si128(colour, _mm_unpacklo_epi16(zero, lo)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), FourPixels(src + i, colour));
   }
-  FillRowPlain(d + 4 * i, src + i, n - i, base);
+  if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (n - 4)), FourPixels(src + n - 4, colour));
 }
 #endif
 
 // n x n pixels at (x0, y0) of a plane in the four pixel bytes of a text colour value: bits 16-23
 // first, bits 0-7 third; the alpha from src (rows stride bytes apart), or 0 without it.
-void FillRect(const PlaneView& p, int64_t x0, int64_t y0, int32_t n, uint32_t colour,
+void FillRect(const PlaneView& p, int64_t x0, int64_t y0, int32_t n, int64_t end, uint32_t colour,
               const uint8_t* src, int32_t stride, bool plain) {
-  const Span xs = ClipSpan(x0, x0 + n, p.w);
+  const Span xs = ClipSpan(x0, std::min(x0 + n, end), p.w);
   const Span ys = ClipSpan(y0, y0 + n, p.h);
   if (p.bits == nullptr || xs.Empty() || ys.Empty()) return;
   // The pixel as a little-endian word.
@@ -68,14 +79,17 @@ void FillRect(const PlaneView& p, int64_t x0, int64_t y0, int32_t n, uint32_t co
   uint8_t* d = p.bits + (static_cast<size_t>(ys.begin) * p.w + xs.begin) * 4;
   const size_t pitch = static_cast<size_t>(p.w) * 4;
   const uint8_t* s = src == nullptr ? nullptr : src + static_cast<size_t>(ys.begin - y0) * stride + (xs.begin - x0);
-#if defined(__SSE2__)
-  const auto fill = plain ? FillRowPlain : FillRowSse2;
-#else
-  const auto fill = FillRowPlain;
-  (void)plain;
-#endif
   for (int32_t y = ys.begin; y < ys.end; ++y, d += pitch) {
-    fill(d, s, w, base);
+#if defined(__SSE2__)
+    if (!plain) {
+      FillRowSse2(d, s, w, base);
+    } else {
+      FillRowPlain(d, s, w, base);
+    }
+#else
+    (void)plain;
+    FillRowPlain(d, s, w, base);
+#endif
     if (s != nullptr) s += stride;
   }
 }
@@ -83,9 +97,10 @@ void FillRect(const PlaneView& p, int64_t x0, int64_t y0, int32_t n, uint32_t co
 }  // namespace
 
 void GlyphCell::Fill(uint32_t colour, uint32_t shadow, const uint8_t* alpha, int32_t stride) const {
-  FillRect(a, x, y, size, colour, alpha, stride, g_PlainCellFill);
-  FillRect(b, int64_t{x} + kShadowOffset, int64_t{y} + kShadowOffset, size, shadow, alpha, stride,
-           g_PlainCellFill);
+  const int64_t endB = fillEnd == kNoCellFillEnd ? fillEnd : fillEnd + kShadowOffset;
+  FillRect(a, x, y, size, fillEnd, colour, alpha, stride, g_PlainCellFill);
+  FillRect(b, int64_t{x} + kShadowOffset, int64_t{y} + kShadowOffset, size, endB, shadow, alpha,
+           stride, g_PlainCellFill);
 }
 
 namespace {
@@ -119,6 +134,8 @@ void GlyphCell::Upload(TexturePtr* texA, TexturePtr* texB, int32_t n) const {
 
 void SetPlainCellFills(bool on) { g_PlainCellFill = on; }
 
+void SetCellFillEnd(int64_t x) { g_cellFillEnd = x; }
+
 int32_t GlyphDrawSize(int32_t size) { return std::clamp(size, 0, kGlyphDrawMaxSize); }
 
 GlyphCell MakeGlyphCell(const GfxEngine& engine, int32_t w, int32_t h, int32_t x, int32_t y,
@@ -130,6 +147,7 @@ GlyphCell MakeGlyphCell(const GfxEngine& engine, int32_t w, int32_t h, int32_t x
   cell.y = y;
   cell.size = GlyphDrawSize(engine.m_textStyle.size);
   cell.page = page;
+  cell.fillEnd = g_PlainCellFill ? kNoCellFillEnd : g_cellFillEnd;
   return cell;
 }
 

@@ -12,14 +12,19 @@ class GfxEngine;
 constexpr int32_t kShadowOffset = 2;
 constexpr int32_t kCachePageSide = 32;
 
+constexpr int64_t kNoCellFillEnd = INT64_MAX;
+
 struct GlyphCell {
   PlaneView a, b;
   int32_t x = 0, y = 0;  // top-left in plane A
   int32_t size = 0;      // the cell's side
   uint8_t* page = nullptr;
+  // Fill leaves out the columns from here on (from here plus the shadow's offset in plane B).
+  int64_t fillEnd = kNoCellFillEnd;
 
   // Cell x cell of plane A in the text colour and of plane B in the shadow colour, at alpha 0,
-  // or with the alpha of the cell's pixels from alpha (rows stride bytes apart).
+  // or with the alpha of the cell's pixels from alpha (rows stride bytes apart); only the
+  // columns before fillEnd.
   void Fill(uint32_t colour, uint32_t shadow, const uint8_t* alpha = nullptr,
             int32_t stride = 0) const;
   // Alpha v for cell pixel (c, r), r from the top; c and r may lie outside the cell.
@@ -45,15 +50,21 @@ struct GlyphCell {
   }
 };
 
-// The cell at (x, y) of the engine's planes (w x h each), the style's size clamped for drawing.
+// The column where the fills of the cells made from now on end (kNoCellFillEnd: none), for a
+// line whose next cell will cover the rest of this one: each cell's drawing begins with its fill,
+// and what a fill writes under the next cell's fill is written over whole.
+void SetCellFillEnd(int64_t x);
+
+// The cell at (x, y) of the engine's planes (w x h each), the style's size clamped for drawing,
+// its fills ending where SetCellFillEnd says.
 GlyphCell MakeGlyphCell(const GfxEngine& engine, int32_t w, int32_t h, int32_t x, int32_t y,
                         uint8_t* page);
 
 // The drawing size of the style: at most kGlyphDrawMaxSize, 0 for none.
 int32_t GlyphDrawSize(int32_t size);
 
-// Test hook: cell fills write pixel by pixel instead of sixteen pixels at a time (both write the
-// same pixels).
+// Test hook: cell fills write pixel by pixel instead of sixteen pixels at a time, and every cell
+// whole (both give the same pixels).
 void SetPlainCellFills(bool on);
 
 // Whether cell uploads are held back now: while skipping, and while the line flag is 2 or 99.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "gamekit/glyph_cache_writer.h"
+#include "graphics/text_layer.h"
 #include "text/glyph_cell.h"
 #include "text/glyph_fonts.h"
 #include "text_fixture.h"
@@ -193,6 +194,36 @@ TEST_F(GlyphCacheTest, CellFillsWriteTheSamePixelsAsThePlainFills) {
   EXPECT_TRUE(planes[0][0] == planes[1][0]);
   EXPECT_TRUE(planes[0][1] == planes[1][1]);
   EXPECT_NE(std::count(planes[0][0].begin(), planes[0][0].end(), 0x5A), static_cast<long>(planes[0][0].size()));
+}
+
+// Lines whose cells overlap the next one's (single-byte characters advance by half a cell) leave
+// out the part of each fill the next cell's fill writes over: the planes are those of every
+// cell filled whole, for both smoothing settings, half- and full-width characters, tabs, cached
+// and uncached sizes, and lines cut at the planes' edges.
+TEST_F(GlyphCacheTest, LinesLeavingOutFillsUnderTheNextCellGiveThePlainPixels) {
+  const std::string line = std::string("Wi\tAy") + std::string(reinterpret_cast<const char*>(kA), 2) + "g" +
+                           std::string(reinterpret_cast<const char*>(texttest::kKan), 2) + "Mw.,;";
+  for (const int smooth : {1, 0}) {
+    g_FontSmooth = smooth;
+    for (const int32_t size : {1, 7, 16, 20, 25, 32, 33, 44}) {
+      for (const int32_t x : {-13, 0, 5, 170}) {
+        SCOPED_TRACE(testing::Message() << smooth << " " << size << " " << x);
+        TextLayer layers[2] = {TextLayer(230, 50), TextLayer(230, 50)};
+        for (int plain = 0; plain < 2; ++plain) {
+          SetPlainCellFills(plain != 0);
+          for (GlyphCache& cache : engine_->m_glyphCaches) cache.count = 0;
+          engine_->SetTextStyle(1, size, 400, 0x00123456, 0x00ABCDEF);
+          layers[plain].DrawText(line.c_str(), x, size % 9 - 4, -1);
+          engine_->SetTextStyle(0, size, 400, 0x00654321, 0x00FEDCBA);
+          layers[plain].DrawText(line.c_str(), x + 3, 20, -1);
+        }
+        SetPlainCellFills(false);
+        ASSERT_EQ(std::memcmp(layers[0].PlaneA(), layers[1].PlaneA(), layers[0].PlaneBytes()), 0);
+        ASSERT_EQ(std::memcmp(layers[0].PlaneB(), layers[1].PlaneB(), layers[0].PlaneBytes()), 0);
+      }
+    }
+  }
+  g_FontSmooth = 1;
 }
 
 TEST_F(GlyphCacheTest, TheWeightRuleThinsOnlyFontZeroFromSize21) {
