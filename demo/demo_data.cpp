@@ -89,8 +89,8 @@ gamekit::MenuStringsText DemoStrings(const Story& story) {
 }
 
 // The install folder is the game folder itself, given relative to it. The voice plays at the
-// full master volume; the text is typed at 30 ms a step; the pointer hides over the picture; a
-// window shows the game at 800 x 600.
+// full master volume, every speaker's voice on; the text is typed at 30 ms a step; the pointer
+// hides over the picture; a window shows the game at 800 x 600.
 gamekit::OptionFileSpec DemoOptions() {
   gamekit::OptionFileSpec spec = gamekit::SampleOptions();
   spec.folder = ".\\";
@@ -100,6 +100,10 @@ gamekit::OptionFileSpec DemoOptions() {
     if (key == "VOLUMEALL") spec.values[i][0] = 100;
     if (key == "SPEED") spec.values[i][0] = 30;
     if (key == "CURSORCLEAR") spec.values[i][0] = 1;
+    if (key.rfind("VOLUMEC0", 0) == 0) {  // every speaker's voice on, at full volume
+      spec.values[i][0] = 0;
+      spec.values[i][1] = 0;
+    }
     if (key == "FULLSZ") {  // a window shows the game at its own size
       spec.values[i][0] = kWidth;
       spec.values[i][1] = kHeight;

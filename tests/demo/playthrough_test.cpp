@@ -138,6 +138,11 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
   EXPECT_TRUE(first->window_open);
   EXPECT_TRUE(first->plate) << "the speaker's name plate";
   EXPECT_EQ(first->bgm, demo::kStoryMusic) << "the story's music goes on into its loop";
+  EXPECT_TRUE(first->voice) << "ミナ's voice";
+  const Checkpoint* sora = Find(run, "page 3");
+  ASSERT_NE(sora, nullptr);
+  EXPECT_EQ(sora->speaker, 2);
+  EXPECT_TRUE(sora->voice) << "ソラ's voice: every speaker's voice is on";
   const Checkpoint* backlog = Find(run, "backlog");
   ASSERT_NE(backlog, nullptr) << "the wheel away from the player opens the backlog";
   EXPECT_EQ(backlog->mode, GameMode::kBacklog);
@@ -283,8 +288,9 @@ TEST_F(PlaythroughTest, SettingsChangedAtTheTitleHoldInPlayAndAfterARestartAndAS
       ClickOn(GameMode::kSettings2, "settings 2", [] { return Centre(cl::kRects2[58]); }),
       ClickOn(GameMode::kSettings1, "", [] { return Centre(cl::kRects1[9]); }),
       ClickOn(GameMode::kSettings1, "settings 1 rewind", [] { return Centre(cl::kRects1[42]); }),
-      ClickOn(GameMode::kSettings1, "settings in game", [] { return Centre(cl::kRects1[42]); },
+      ClickOn(GameMode::kSettings1, "settings in game", [] { return Centre(cl::kRects1[40]); },
               [] { backlog_in_game = g_ConfigPage1->m_backlogType; }),
+      ClickOn(GameMode::kSettings2, "settings 2 in game", [] { return Centre(cl::kRects2[61]); }),
       ClickOn(GameMode::kSaveScreen, "save list", common(sl::kGridLayout)),
       ClickOn(GameMode::kSaveScreen, "save grid", common(sl::kListLayout)),
       ClickOn(GameMode::kSaveScreen, "", [] { return Centre(sl::ListTextRect(0)); }),
