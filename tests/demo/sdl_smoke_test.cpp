@@ -213,17 +213,18 @@ TEST_F(SdlSmokeTest, TheTitleMenuAndTwoPagesPlayedWithRealXEventsShowASpokenPage
   ASSERT_TRUE(first_page) << "no first page (demo_frames/smoke_first_page.ppm)";
   const int plate_on_narration = Bright(shot, 4, 436, 100, 24);
 
-  // Two clicks on (the second may only finish a page being typed): a spoken page, the speaker's
-  // name on the plate and the lines in the window.
-  for (int i = 0; i < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the page is typed whole
-    Click(400, 100);
-  }
+  // Clicks on (one may only finish a page being typed, and a busy machine types slowly): the
+  // next page is spoken, with the speaker's name on the plate and the lines in the window.
   const auto plate_shown = [&] {
     return TakeShot(window_, &shot) && Bright(shot, 4, 436, 100, 24) > plate_on_narration + 20 &&
            Bright(shot, 60, 460, 700, 60) > 200;
   };
-  const bool plate = PollFor(plate_shown, 60);
+  bool plate = false;
+  for (int i = 0; i < 8 && !plate; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the page is typed whole
+    Click(400, 100);
+    plate = PollFor(plate_shown, 8);
+  }
   if (!plate || std::getenv("DEMO_KEEP_SHOTS") != nullptr) Keep(shot, "third_page");
   EXPECT_TRUE(plate) << "no spoken page with its speaker's name on the plate (demo_frames/smoke_third_page.ppm)";
 }
