@@ -104,6 +104,20 @@ void DrawChoice(TextLayer& layer, const BacklogEntry& entry, int e, int32_t y) {
   }
 }
 
+// The voice mark row e of the page at top is to show.
+BacklogWnd::VoiceMark WantedMark(int32_t top, int e) {
+  BacklogWnd::VoiceMark mark;
+  mark.valid = true;
+  const BacklogEntry& entry = g_BacklogRing[(top + e) % kBacklogEntries];
+  if (e >= g_BacklogView.per_page || entry.offset == 0 || entry.kind != kBacklogMessage) return mark;
+  if (NameOf(entry.name_index) == nullptr || entry.archive == kBacklogNoVoice) return mark;
+  mark.shown = true;
+  mark.font = entry.style == 1 ? 1 : 0;
+  mark.weight = static_cast<int32_t>(Weight());
+  mark.smooth = g_FontSmooth;
+  return mark;
+}
+
 }  // namespace
 
 // ---- The window ----
@@ -136,6 +150,7 @@ void BacklogWnd::Recreate() {
   CgPathOrEmpty(path, "BLOGWP");
   CreateControlsWithFont(path, kBacklogControls, kRects, kPictures, kTypes, 0, nullptr,
                          &normal, &hover);
+  for (VoiceMark& mark : m_marks) mark = VoiceMark{};
   SetControlRange(3, 0, kBacklogBarRange);
   SetControlValue(3, kBacklogBarRange - m_thumbLength);
   if (m_textLayer == nullptr) m_textLayer = std::make_unique<TextLayer>(g_ScreenWidth, g_ScreenHeight);
@@ -255,8 +270,13 @@ void BacklogDrawPage(int32_t top, int render) {
   TextLayer& layer = *wnd.m_textLayer;
   layer.ClearRect(0, 0, layer.Width(), layer.Height());  // kept shown, its textures kept
   layer.SetVisible(1);
+  // The marks that change are cleared; those that stay as they are keep their labels.
+  bool keep[kBacklogPerPage];
   for (int k = 0; k < kBacklogPerPage; ++k) {
-    wnd.ClearTextButton(kVoiceMarkFirst + k);
+    const BacklogWnd::VoiceMark wanted = WantedMark(top, k);
+    keep[k] = wanted == wnd.m_marks[k];
+    if (!keep[k]) wnd.ClearTextButton(kVoiceMarkFirst + k);
+    wnd.m_marks[k] = wanted;
     wnd.EnableControl(kVoiceMarkFirst + k, 0);
   }
   BacklogFormatPage(top, kBacklogPerPage);
@@ -276,10 +296,12 @@ void BacklogDrawPage(int32_t top, int render) {
       Style(20, kPlainColour, 0, font);
     } else {
       if (voiced) {
-        Style(20, kVoicedColour, 0, font);
-        wnd.SetTextButtonText(kVoiceMarkFirst + e, 0, kVoiceMark, 1, 1);
-        Style(20, kPlainColour, 0, font);
-        wnd.SetTextButtonText(kVoiceMarkFirst + e, 1, kVoiceMark, 1, 1);
+        if (!keep[e]) {
+          Style(20, kVoicedColour, 0, font);
+          wnd.SetTextButtonText(kVoiceMarkFirst + e, 0, kVoiceMark, 1, 1);
+          Style(20, kPlainColour, 0, font);
+          wnd.SetTextButtonText(kVoiceMarkFirst + e, 1, kVoiceMark, 1, 1);
+        }
         wnd.EnableControl(kVoiceMarkFirst + e, 1);
       }
       Style(20, voiced ? kVoicedColour : kNameColour, kShadow, font);

@@ -33,6 +33,15 @@ class BacklogWnd : public Panel {
   void DrawStepMark();
 
   int32_t m_thumbLength;
+  // What each row's voice mark was last given: its font and the style's weight and smoothing,
+  // or none (cleared); unknown (valid false) after the controls were made. A page drawn again
+  // leaves a mark that would be drawn the same as it is.
+  struct VoiceMark {
+    bool valid = false, shown = false;
+    int32_t font = 0, weight = 0, smooth = 0;
+    bool operator==(const VoiceMark&) const = default;
+  };
+  VoiceMark m_marks[kBacklogPerPage];
 };
 
 extern BacklogWnd* g_BacklogWnd;

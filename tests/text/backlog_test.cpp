@@ -333,6 +333,44 @@ TEST_F(BacklogScreenTest, SevenOptionsTakeTwoColumns) {
   EXPECT_EQ(InkColour(24, y, 140, y + 20), 0xE0C0A0u) << "in the first colour of RCOLOR (red in bits 0-7)";
 }
 
+// Pages drawn one after another keep the voice marks that stay as they were and redraw the rest:
+// each row's mark (both labels, and whether it is shown) is what a window opened afresh on the
+// same page shows, over pages of voiced, silent and nameless entries in both fonts.
+TEST_F(BacklogScreenTest, VoiceMarksKeptFromPageToPageAreThoseOfAFreshPage) {
+  Record(40);
+  for (int32_t i = 0; i < 40; ++i) {
+    BacklogEntry& e = g_BacklogRing[i];
+    e.archive = i % 3 == 0 ? kBacklogNoVoice : 1;
+    e.name_index = i % 5 == 4 ? 0 : 1;
+    e.style = static_cast<uint8_t>(i % 7 < 3 ? 1 : 0);
+  }
+  using Label = std::vector<uint8_t>;
+  const auto marks = [] {
+    std::vector<Label> out;
+    for (int row = 0; row < kBacklogPerPage; ++row) {
+      TextButton* b = Mark(row);
+      for (const auto& label : b->m_labels) {
+        out.emplace_back(label->PlaneA(), label->PlaneA() + label->PlaneBytes());
+        out.emplace_back(label->PlaneB(), label->PlaneB() + label->PlaneBytes());
+      }
+      out.push_back({static_cast<uint8_t>(b->m_enabled)});
+    }
+    return out;
+  };
+  ShowBacklog();
+  ASSERT_NE(g_BacklogWnd, nullptr);
+  for (const int32_t top : {0, 8, 3, 3, 24, 21, 0, 32, 8}) {
+    SCOPED_TRACE(top);
+    BacklogDrawPage(top, 0);
+    const std::vector<Label> kept = marks();
+    BacklogClose();
+    ShowBacklog();
+    ASSERT_NE(g_BacklogWnd, nullptr);
+    BacklogDrawPage(top, 0);
+    EXPECT_TRUE(marks() == kept);
+  }
+}
+
 TEST_F(BacklogScreenTest, TheMessageLinesAndTheNamePlateWaitAsideWhileTheScreenIsUp) {
   Record(3);
   const char* lines[kMsgLineCount] = {"first", "second", "", "fourth"};
