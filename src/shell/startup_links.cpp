@@ -78,6 +78,8 @@ void InstallDeviceResetLinks() {
       [] { return static_cast<Panel*>(g_ConfigPage1); }, nullptr, [] { g_ConfigPage1->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kSettings2)] = {
       [] { return static_cast<Panel*>(g_ConfigPage2); }, nullptr, [] { g_ConfigPage2->Recreate(); }};
+  g_ScreenResets[static_cast<int>(ResetScreen::kChoicePanel)] = {
+      [] { return static_cast<Panel*>(g_SelPanel); }, nullptr, [] { g_SelPanel->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kPictureMenu)] = {
       [] { return static_cast<Panel*>(g_PictMenu); }, nullptr, [] { g_PictMenu->Recreate(); }};
   g_ScreenResets[static_cast<int>(ResetScreen::kGallery)] = {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ struct Hook {
 };
 #define HOOK(table, entry, landed) Hook{#table "." #entry, landed, table.entry != nullptr}
 std::vector<Hook> Hooks() {
-  return {
+  std::vector<Hook> hooks = {
       HOOK(g_ShellLinks, sound_tick, true),
       HOOK(g_ShellLinks, startup_stage2, true),
       HOOK(g_ShellLinks, return_to_title, true),
@@ -189,6 +190,17 @@ std::vector<Hook> Hooks() {
       HOOK(g_InputLinks, battle_hover, true),
       HOOK(g_InputLinks, battle_key, true),
   };
+  // Every screen a device reset rebuilds, in the order of ResetScreen.
+  static const char* const kResetScreens[] = {
+      "settings screen 1", "settings screen 2", "save/load list", "save/load grid", "choice panel",
+      "picture menu", "gallery", "scene replay", "music room", "backlog", "viewer buttons",
+      "message dialog", "text entry", "drop-down list"};
+  static_assert(std::size(kResetScreens) == kResetScreenCount);
+  for (int i = 0; i < kResetScreenCount; ++i) {
+    const ScreenResetEntry& e = g_ScreenResets[i];
+    hooks.push_back(Hook{kResetScreens[i], true, e.open != nullptr && e.rebuild != nullptr});
+  }
+  return hooks;
 }
 #undef HOOK
 
