@@ -1,159 +1,24 @@
-// The staff roll's drawing pass (the black background, the fading picture and the three 800 x
-// 302 text layers, as GfxEngine::PlayStaffRoll draws a pass), the same with a new line strip
-// cleared and drawn first, beside the plain frame of bench_frame.cpp; and a gallery page
-// change's build (CgMenu::BuildPage with its Layout and page numbers) beside loading its
-// background and its page picture once.
+// The staff roll's drawing pass, with and without a new line strip, beside the plain frame of
+// bench_frame.cpp; a gallery page change's build beside loading its background and its page
+// picture once (the scenes: extras_scene.h).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "gamekit/extras_art.h"
-#include "gamekit/pack_writer.h"
-#include "graphics/gfx_engine.h"
-#include "graphics/text_layer.h"
-#include "platform/files.h"
-#include "save/options.h"
-#include "screens/extra_menu.h"
-#include "script/picture_path.h"
-#include "shell/utilities.h"
-#include "text/staff_roll.h"
+#include "extras_scene.h"
 
 namespace {
 
-// An engine over a game folder with the extras pictures.
-class ExtrasFolder {
- public:
-  ExtrasFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchextrasXXXXXX").string();
-    folder_ = mkdtemp(tmpl.data());
-    plat::SetCurrentFolder(folder_);
-    gamekit::WriteExtrasPictures(folder_);
-    g_InstCg = 1;
-    std::snprintf(g_InstallDir, sizeof(g_InstallDir), "%s/", folder_.c_str());
-    g_ScreenWidth = 800;
-    g_ScreenHeight = 600;
-    g_FullScreen = 0;
-    g_OptEffect = 0;
-    g_FontSmooth = 1;
-    g_FontShadow = 1;
-    engine = std::make_unique<GfxEngine>(plat::kMainWindow, 800, 600);
-    g_Gfx = engine.get();
-    engine->ResetScene(nullptr);
-    g_Device->SetFrameCapture(false);
-  }
-  ~ExtrasFolder() {
-    g_Gfx = nullptr;
-    engine.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  std::unique_ptr<GfxEngine> engine;
-
- private:
-  std::string folder_;
-};
-
-// The roll's pictures and layers as a pass finds them mid-fade.
-struct RollPass {
-  explicit RollPass(GfxEngine& gfx) : gfx(gfx) {
-    const auto black = gamekit::PictureBytes(gamekit::SolidImage(800, 600, 0));
-    gfx.m_sceneA.bg->CreateNamed(g_Device, "BLACK", black.data(), black.size());
-    gfx.m_sceneA.bg->SetColor(0xFFFFFFFF);
-    const auto picture = gamekit::PictureBytes(gamekit::GradientImage(800, 600, 0x0A1030, 0x1A2050));
-    gfx.m_sceneB.bg->CreateNamed(g_Device, "ED01", picture.data(), picture.size());
-    gfx.m_sceneB.bg->SetColor(0x88FFFFFF);
-    gfx.SetTextStyle(0, 18, 900, 0xFFFFFF, 0);
-    for (int m = 0; m < 3; ++m) {
-      layers[m] = std::make_unique<TextLayer>(800, 302);
-      layers[m]->SetVisible(1);
-      for (int s = 0; s < 15; ++s) layers[m]->DrawText(g_StaffLines[40 + (m * 15 + s) % 70], 28, s * 20, 0);
-      layers[m]->SetPos(0, m * 300 - 150);
-    }
-  }
-  void Draw() {
-    if (GfxEngine::BeginFrame() < 0) return;
-    gfx.m_sceneA.bg->Draw(g_Device, 0xFFFFFFFF);
-    gfx.m_sceneB.bg->DrawIfVisible(g_Device);
-    for (auto& layer : layers) layer->Draw();
-    gfx.EndFrame();
-  }
-  GfxEngine& gfx;
-  std::unique_ptr<TextLayer> layers[3];
-};
-
-void BM_StaffRollPass(benchmark::State& state) {
-  ExtrasFolder folder;
-  RollPass pass(*folder.engine);
-  for (auto _ : state) {
-    pass.Draw();
-    benchmark::DoNotOptimize(g_Device->BackBufferBits());
-  }
-}
+void BM_StaffRollPass(benchmark::State& state) { benchscene::StaffRollPass(state); }
 BENCHMARK(BM_StaffRollPass)->Unit(benchmark::kMicrosecond);
 
 void BM_StaffRollPassWithStrip(benchmark::State& state) {
-  ExtrasFolder folder;
-  RollPass pass(*folder.engine);
-  int line = 0;
-  for (auto _ : state) {
-    TextLayer& bottom = *pass.layers[2];
-    const int32_t y = (line % 15) * 20;
-    bottom.ClearRect(0, y, 800, 20);
-    bottom.DrawText(g_StaffLines[40 + line % 70], 28, y, 0);
-    ++line;
-    pass.Draw();
-    benchmark::DoNotOptimize(g_Device->BackBufferBits());
-  }
+  benchscene::StaffRollPassWithStrip(state);
 }
 BENCHMARK(BM_StaffRollPassWithStrip)->Unit(benchmark::kMicrosecond);
 
-void GalleryState() {
-  BuildGalleryStart();
-  for (auto& group : g_GalleryRowCounts) {
-    for (uint8_t& n : group) n = 5;
-  }
-  for (int k = 0; k < kListRows; ++k) g_GalleryCounts[k] = uint8_t(20 * k);
-  const int32_t words[kGalleryLayoutWords] = {40, 40, 120, 90, 150, 110, 0, 0};
-  for (int k = 0; k < kGalleryLayoutWords; ++k) g_GalleryLayout[k] = words[k];
-  for (int g = 0; g < kGalleryGroupCount; g += 3) g_CgSeen[g_GalleryStart[g]] = 1;
-}
-
-void BM_GalleryPageBuild(benchmark::State& state) {
-  ExtrasFolder folder;
-  GalleryState();
-  CgMenu menu(1);
-  int page = 1;
-  for (auto _ : state) {
-    page = page % 3 + 1;
-    std::unique_ptr<TextLayer> numbers = std::move(menu.m_textLayer);  // as ChangePage keeps it
-    menu.ReleaseControls();
-    menu.m_textLayer = std::move(numbers);
-    menu.BuildPage(page);
-    benchmark::DoNotOptimize(g_ListCells);
-  }
-}
+void BM_GalleryPageBuild(benchmark::State& state) { benchscene::GalleryPageBuild(state); }
 BENCHMARK(BM_GalleryPageBuild)->Unit(benchmark::kMicrosecond);
 
-void BM_GalleryPicturesLoad(benchmark::State& state) {
-  ExtrasFolder folder;
-  Panel panel;
-  char background[kCgPathSize], picture[kCgPathSize];
-  CgPathOrEmpty(background, "MENUCG00");
-  int page = 1;
-  for (auto _ : state) {
-    page = page % 3 + 1;
-    char name[16];
-    std::snprintf(name, sizeof(name), "MenuCG%d1", page);
-    CgPathOrEmpty(picture, name);
-    panel.LoadBackground(background, 0, 0, 800, 600, 0, 0);
-    folder.engine->LoadImageToWork(picture);
-    benchmark::DoNotOptimize(folder.engine->m_workBmp);
-  }
-}
+void BM_GalleryPicturesLoad(benchmark::State& state) { benchscene::GalleryPicturesLoad(state); }
 BENCHMARK(BM_GalleryPicturesLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@ void RegisterFrameFigures();
 void RegisterChoiceFigures();
 void RegisterEffectFigures();
 void RegisterBacklogFigures();
+void RegisterExtrasFigures();
 
 void RegisterFigures() {
   RegisterPictureFigures();
@@ -11,4 +12,5 @@ void RegisterFigures() {
   RegisterChoiceFigures();
   RegisterEffectFigures();
   RegisterBacklogFigures();
+  RegisterExtrasFigures();
 }

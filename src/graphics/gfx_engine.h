@@ -222,6 +222,10 @@ class GfxEngine {
   // name is that picture's and it loaded (else CutImagePart). Only for a caller that knows the
   // work image has not been used since (the buttons of one control table).
   int CutImagePartAgain(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);
+  // The whole picture as CutImagePart(name, 0, 0, -1, -1) would cut it, with the same effects,
+  // but left where it was decoded instead of copied: *size receives its bytes in m_workBmp (0
+  // when that cut would be refused); 1 when its mask goes with it.
+  int LoadWholeSheet(const char* name, size_t* size);
   // The same, loading the picture only when its name differs from g_LastImageName; the cut's
   // last 4 rows are the sheet's bottom 4 rows (the end caps of the stretchable pieces).
   int CutImagePartCached(const char* name, int32_t x, int32_t y, int32_t w, int32_t h);

@@ -91,6 +91,34 @@ int GfxEngine::CutImagePart(const char* name, int32_t x, int32_t y, int32_t w, i
                       sizeof(m_cutBmp));
 }
 
+int GfxEngine::LoadWholeSheet(const char* name, size_t* size) {
+  uint32_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
+  const uint32_t loaded = LoadImageComposedFrom(m_packs, m_cutBmp, sizeof(m_cutBmp), name,
+                                                m_workBmp, sizeof(m_workBmp), h0, h1, h2, h3);
+  g_CutWords3[0][0] = g_CutWords3[1][0] = h2;
+  g_CutWords3[0][1] = g_CutWords3[1][1] = h3;
+  if (name != nullptr && loaded != 0) {
+    CopyName(name);
+  } else {
+    ClearLastImageName();
+  }
+  g_lastCutSize = name != nullptr ? loaded : 0;
+  // The checks of CutSheetRect for the whole sheet: what it would refuse is not handed out.
+  *size = 0;
+  BmpView sheet;
+  if (loaded == 0 || !ParseBmp(m_workBmp, loaded, &sheet) || sheet.bytesPerPixel != 3 ||
+      sheet.width > 65535 || sheet.height > 65535) {
+    return 0;
+  }
+  BmpView mask;
+  const bool haveMask = h2 == kMaskedWord && ParseBmpMask(m_workBmp, loaded, sheet, &mask);
+  const size_t cutSize = BmpImageSize(sheet.width, sheet.height, 24) +
+                         (haveMask ? BmpImageSize(sheet.width, sheet.height, 8) : 0);
+  if (cutSize > sizeof(m_cutBmp)) return 0;
+  *size = loaded;
+  return haveMask ? 1 : 0;
+}
+
 int GfxEngine::CutImagePartAgain(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (name == nullptr || g_lastCutSize == 0 || g_LastImageName[0] == '\0' ||
       std::strncmp(name, g_LastImageName, sizeof(g_LastImageName)) != 0) {

@@ -106,6 +106,14 @@ class TextLayer : public SpriteBase {
   // Writers of the planes that go around the operations above call Flush before they write and
   // tell the layer afterwards what they changed, so that the next upload shows it.
   void MarkChanged(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  // The part of the planes changed since the last upload: [x0, x1) x [y0, y1), empty when
+  // x1 <= x0. What a draw marks holds every pixel it wrote.
+  void ChangedArea(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) const {
+    *x0 = m_changed.x0;
+    *y0 = m_changed.y0;
+    *x1 = m_changed.x1;
+    *y1 = m_changed.y1;
+  }
   // Commits what changed to be shown (the textures are made first when missing).
   void Upload();
   // Copies what was committed into the textures now.

@@ -14,18 +14,6 @@
 
 namespace {
 
-constexpr uint32_t Texel(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-  return static_cast<uint32_t>(b) | static_cast<uint32_t>(g) << 8 |
-         static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(a) << 24;
-}
-
-// The opaque colour of pixel x of a colour row.
-uint32_t ColourAt(const BmpView& img, const uint8_t* row, int32_t x) {
-  const uint8_t* p = row + static_cast<size_t>(x) * img.bytesPerPixel;
-  if (img.bytesPerPixel == 1) return Texel(p[0], p[0], p[0], 255);
-  return Texel(p[0], p[1], p[2], 255);
-}
-
 // A locked whole texture, unlocked when it goes. With an image size: the caller writes every
 // texel of the image's area (LockImage).
 class Locked {
@@ -122,6 +110,29 @@ bool ClipRect(DrawRect* r, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
   r->w = static_cast<int32_t>(x1 - x0);
   r->h = static_cast<int32_t>(y1 - y0);
   return true;
+}
+
+// One row of a blit, w pixels: the colour opaque without a mask; with one, alpha[mask byte],
+// except that a mask byte of 255 over a texel of alpha 0 leaves the texel alone.
+void BlitRow(uint32_t* dst, const uint8_t* colour, const uint8_t* mask, int32_t w, int32_t bpp,
+             const uint8_t alpha[256]) {
+  constexpr int32_t kChunk = 512;
+  uint32_t converted[kChunk];
+  for (int32_t x = 0; x < w; x += kChunk) {
+    const int32_t n = std::min(kChunk, w - x);
+    const uint8_t* c = colour + static_cast<size_t>(x) * bpp;
+    if (mask == nullptr) {
+      ConvertBmpRow(dst + x, c, nullptr, n, bpp, alpha);
+      continue;
+    }
+    const uint8_t* m = mask + x;
+    ConvertBmpRow(converted, c, m, n, bpp, alpha);
+    uint32_t* d = dst + x;
+    for (int32_t i = 0; i < n; ++i) {
+      const bool keep = m[i] == 255 && (d[i] >> 24) == 0;
+      d[i] = keep ? d[i] : converted[i];
+    }
+  }
 }
 
 }  // namespace
@@ -254,25 +265,33 @@ void BlitBmpRects(plat::GpuTexture* texture, const uint8_t* bmp, size_t size,
     return;
   BmpView mask;
   const bool haveMask = masked && ParseBmpMask(bmp, size, img, &mask);
-  Locked lock(texture);
-  if (!lock.ok()) return;
+  // Only the rows and columns the rectangles cover are locked (and classified again).
+  std::vector<DrawRect> clipped;
+  plat::GpuRect box{texture->Width(), texture->Height(), 0, 0};
   for (int k = 0; k < count; ++k) {
     DrawRect r = rects[k];
     if (!ClipRect(&r, img.width, img.height, texture->Width(), texture->Height())) continue;
+    clipped.push_back(r);
+    box.left = std::min(box.left, r.dstX);
+    box.top = std::min(box.top, r.dstY);
+    box.right = std::max(box.right, r.dstX + r.w);
+    box.bottom = std::max(box.bottom, r.dstY + r.h);
+  }
+  if (clipped.empty()) return;
+  Locked lock(texture, box);
+  if (!lock.ok()) return;
+  const uint8_t* alpha = StandardMaskAlpha();
+  uint8_t system[256];
+  if (haveMask && g_SystemImage != 0) {
+    for (int m = 0; m < 256; ++m) system[m] = MaskAlpha(static_cast<uint8_t>(m));
+    alpha = system;
+  }
+  for (const DrawRect& r : clipped) {
     for (int32_t j = 0; j < r.h; ++j) {
-      const uint8_t* src = img.Row(r.srcY + j);
-      const uint8_t* m = haveMask ? mask.Row(r.srcY + j) : nullptr;
-      uint32_t* dst = lock.Row(r.dstY + j) + r.dstX;
-      for (int32_t i = 0; i < r.w; ++i) {
-        const uint32_t c = ColourAt(img, src, r.srcX + i);
-        if (m == nullptr) {
-          dst[i] = c;
-          continue;
-        }
-        const uint8_t mv = m[r.srcX + i];
-        if (mv == 255 && (dst[i] >> 24) == 0) continue;
-        dst[i] = (c & 0x00FFFFFFu) | static_cast<uint32_t>(MaskAlpha(mv)) << 24;
-      }
+      const uint8_t* src = img.Row(r.srcY + j) + static_cast<size_t>(r.srcX) * img.bytesPerPixel;
+      const uint8_t* m = haveMask ? mask.Row(r.srcY + j) + r.srcX : nullptr;
+      uint32_t* dst = lock.Row(r.dstY + j - box.top) + (r.dstX - box.left);
+      BlitRow(dst, src, m, r.w, img.bytesPerPixel, alpha);
     }
   }
 }

@@ -77,9 +77,9 @@ struct GpuLockedRect {
 // A CPU image of power-of-two sides. Contents persist across every lock; a fresh texture is all
 // zero (transparent black), so the part outside the image is never visible.
 //
-// The zeros are written only when something reads or locks the texture: a picture that fills its
-// image area through LockImage leaves the rest to be cleared at the first other access, and the
-// draws never read it.
+// The zeros are written only when something reads the texture or locks beyond what was written:
+// a picture that fills its image area through LockImage leaves the rest to be cleared at the first
+// such access, and the draws never read it.
 //
 // Each Unlock classifies the rows it covered, for the draws (GpuRowSpan).
 //

@@ -264,7 +264,8 @@ GpuStatus GpuTexture::Lock(const GpuRect* rect, GpuLockedRect* out) {
       r.top >= r.bottom) {
     return GpuStatus::InvalidCall;
   }
-  ClearUnwritten();
+  // A lock inside what was written leaves the rest unset: nothing there is read or written.
+  if (!unwritten_ || r.right > written_w_ || r.bottom > written_h_) ClearUnwritten();
   locked_ = true;
   image_lock_ = false;
   lock_ = r;

@@ -69,7 +69,7 @@ void BgmMenu::Layout() {
     pictures[kBgmTracks + b].normal = {kButtonHoverX, kButtonRestY[b], kButtonW, kButtonH};
   }
   const ControlGroup groups[5] = {{kBgmTracks, 0}, {1, 24}, {1, 25}, {1, 26}, {1, 27}};
-  CreateControls(sheet, kBgmControls, m_rects, pictures, types, 5, groups);
+  CreateControlsOnLoadedSheet(sheet, kBgmControls, m_rects, pictures, types, 5, groups);
   if (m_selected >= 0) SetControlValue(m_selected, 1);
   Show(1);
 }

@@ -127,7 +127,8 @@ void ExtraMenu::Layout() {
     types[i] = kPushButton;
     groups[i] = {1, i};
   }
-  CreateControls(m_sheetName, kListControls, m_rects, m_pictures, types, kListControls, groups);
+  CreateControlsOnLoadedSheet(m_sheetName, kListControls, m_rects, m_pictures, types,
+                              kListControls, groups);
   Show(1);
 }
 
@@ -153,10 +154,19 @@ void CgMenu::DrawPageNumber() {
   if (g_Gfx == nullptr) return;
   if (m_textLayer == nullptr) {
     m_textLayer = std::make_unique<TextLayer>(g_ScreenWidth, g_ScreenHeight);
-  } else {
-    m_textLayer->ClearRect(0, 0, m_textLayer->Width(), m_textLayer->Height());
+    m_numberCount = 0;
   }
-  m_textLayer->SetVisible(1);
+  // The layer holds nothing but the numbers drawn last: clearing where they lie clears it all.
+  // Each clear and each number goes to the textures on its own, a small copy each.
+  TextLayer& layer = *m_textLayer;
+  for (int k = 0; k < m_numberCount; ++k) {
+    const NumberArea& a = m_numberAreas[k];
+    layer.ClearRect(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+    layer.Upload();
+    layer.Flush();
+  }
+  m_numberCount = 0;
+  layer.SetVisible(1);
   g_Gfx->SetTextStyle(1, 18, 600, kCellNumberColour, 0);
   const Layout8 l = Words();
   for (int r = 0; r < kListRows; ++r) {
@@ -166,7 +176,11 @@ void CgMenu::DrawPageNumber() {
       char text[16];
       std::snprintf(text, sizeof(text), "%2d/%2d", int(GallerySeenCount(v)),
                     int(GalleryPictureCount(v)));
-      m_textLayer->DrawText(text, l.x0 + c * l.sx + 2, l.y0 + r * l.sy + 2, 0);
+      layer.DrawText(text, l.x0 + c * l.sx + 2, l.y0 + r * l.sy + 2, -1);
+      NumberArea& a = m_numberAreas[m_numberCount++];
+      layer.ChangedArea(&a.x0, &a.y0, &a.x1, &a.y1);
+      layer.Upload();
+      layer.Flush();
     }
   }
 }

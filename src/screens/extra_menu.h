@@ -61,6 +61,14 @@ class CgMenu : public ExtraMenu {
   void ChangePage(int32_t page, int effect);
   // After a device reset: the layout and the page numbers again.
   void Recreate();
+
+  // Where the numbers now on the text layer lie ([x0, x1) x [y0, y1) each): the next page
+  // clears only these.
+  struct NumberArea {
+    int32_t x0, y0, x1, y1;
+  };
+  NumberArea m_numberAreas[kListCells] = {};
+  int32_t m_numberCount = 0;
 };
 
 class SceneMenu : public ExtraMenu {

@@ -96,13 +96,16 @@ void Panel::CreateBlankBackground(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void Panel::BlitDecorations(const char* name, const BlitRect* pieces, int n) {
   if (g_Gfx == nullptr || pieces == nullptr || n <= 0) return;
-  const int cut = g_Gfx->CutImagePart(name, 0, 0, -1, -1);
+  // The pieces come straight from the decoded sheet, not from a copy of it.
+  size_t size = 0;
+  const int masked = g_Gfx->LoadWholeSheet(name, &size);
+  if (size == 0) return;
   std::vector<DrawRect> rects;
   for (int i = 0; i < n; ++i) {
     rects.push_back({pieces[i].dx, pieces[i].dy, pieces[i].w, pieces[i].h, pieces[i].sx,
                      pieces[i].sy});
   }
-  m_background.BlitBmpRects(g_Gfx->m_cutBmp, sizeof(g_Gfx->m_cutBmp), rects.data(), n, cut != 0);
+  m_background.BlitBmpRects(g_Gfx->m_workBmp, size, rects.data(), n, masked != 0);
 }
 
 void Panel::SetOverlay(int slot, const char* name, int32_t x, int32_t y, int32_t w, int32_t h,

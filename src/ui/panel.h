@@ -65,7 +65,12 @@ class Panel {
   void CreateControls(const char* sheet, int count, const ControlRect* rects,
                       const ControlImageRect* pictures, const uint32_t* types, int groupCount,
                       const ControlGroup* groups);
-  // The same; text buttons and text rows draw picture 0's label in the normal record's style and
+  // The same, right after BlitDecorations of the same sheet with nothing else using the engine's
+  // work image in between: the first buttons are cut from the sheet it left there.
+  void CreateControlsOnLoadedSheet(const char* sheet, int count, const ControlRect* rects,
+                                   const ControlImageRect* pictures, const uint32_t* types,
+                                   int groupCount, const ControlGroup* groups);
+  // The same as CreateControls; text buttons and text rows draw picture 0's label in the normal record's style and
   // picture 1's in the hover record's (the engine keeps the last one set), aligned as the normal
   // record says. Number and picture rows make nothing here.
   void CreateControlsWithFont(const char* sheet, int count, const ControlRect* rects,
@@ -159,7 +164,7 @@ class Panel {
   void BuildControls(const char* sheet, int count, const ControlRect* rects,
                      const ControlImageRect* pictures, const uint32_t* types, int groupCount,
                      const ControlGroup* groups, const TextRecord* normalText,
-                     const TextRecord* hoverText, bool withFont);
+                     const TextRecord* hoverText, bool withFont, bool sheetLoaded);
   void SetToggleValue(int i, int32_t v);
   int ClickAt(int32_t px, int32_t py, bool buttonsOnly);
   void DeleteControl(ControlSlot& slot);

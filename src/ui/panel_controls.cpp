@@ -85,7 +85,15 @@ const char* RowText(int row) { return row < kRowTextCount ? g_RowTexts[row] : ""
 void Panel::CreateControls(const char* sheet, int count, const ControlRect* rects,
                            const ControlImageRect* pictures, const uint32_t* types,
                            int groupCount, const ControlGroup* groups) {
-  BuildControls(sheet, count, rects, pictures, types, groupCount, groups, nullptr, nullptr, false);
+  BuildControls(sheet, count, rects, pictures, types, groupCount, groups, nullptr, nullptr, false,
+                false);
+}
+
+void Panel::CreateControlsOnLoadedSheet(const char* sheet, int count, const ControlRect* rects,
+                                        const ControlImageRect* pictures, const uint32_t* types,
+                                        int groupCount, const ControlGroup* groups) {
+  BuildControls(sheet, count, rects, pictures, types, groupCount, groups, nullptr, nullptr, false,
+                true);
 }
 
 void Panel::CreateControlsWithFont(const char* sheet, int count, const ControlRect* rects,
@@ -93,17 +101,20 @@ void Panel::CreateControlsWithFont(const char* sheet, int count, const ControlRe
                                    int groupCount, const ControlGroup* groups,
                                    const TextRecord* normalText, const TextRecord* hoverText) {
   BuildControls(sheet, count, rects, pictures, types, groupCount, groups, normalText, hoverText,
-                true);
+                true, false);
 }
 
 void Panel::BuildControls(const char* sheet, int count, const ControlRect* rects,
                           const ControlImageRect* pictures, const uint32_t* types, int groupCount,
                           const ControlGroup* groups, const TextRecord* normal,
-                          const TextRecord* hover, bool withFont) {
+                          const TextRecord* hover, bool withFont, bool sheetLoaded) {
   if (g_Gfx == nullptr || rects == nullptr || pictures == nullptr || types == nullptr) return;
   FreeTable();  // a table made before goes with its controls
   m_hovered = m_dragged = -1;
   EndButtonRun();
+  // The sheet is in the work image already: the first run of buttons cuts from it (a cut of
+  // another picture, or of one that did not load, loads as ever).
+  g_loadedInRun = sheetLoaded;
   count = std::max(count, 0);
   m_table = std::make_unique<ControlSlot[]>(static_cast<size_t>(count));
   m_count = count;

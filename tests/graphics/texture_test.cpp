@@ -176,6 +176,64 @@ TEST_F(TextureTest, BlitBmpRectsMaskedOverTransparentAndOpaqueTexels) {
   EXPECT_EQ(TexelAt(*tex, 3, 0), 0xFF405060u);
 }
 
+// Rows wide enough for the sixteen-pixel paths, over opaque texels and the transparent ones past
+// the picture, in and beyond the picture's written area: every texel by the per-texel rule and
+// every row's span as a full read-back classifies it.
+TEST_F(TextureTest, WideBlitsKeepThePerTexelRuleAndTheRowSpans) {
+  Image src = gamekit::GradientImage(100, 4, 0x102030, 0xF0E0D0, true);
+  const uint8_t marks[5] = {0, 100, 255, 254, 1};
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 100; ++x) src.Mask(x, y) = marks[(x / 7 + y) % 5];
+  }
+  const auto bmp = gamekit::PictureBytes(src);
+  for (const int system : {0, 1}) {
+    g_SystemImage = system;
+    g_WindowOpacity = 55;
+    const auto base = gamekit::PictureBytes(gamekit::SolidImage(200, 8, 0x405060));
+    SpriteBase pic;
+    TexturePtr tex = CreateTexFromBmp(&pic, device_.get(), base.data(), base.size());
+    ASSERT_NE(tex, nullptr);
+    std::vector<uint32_t> before(tex->Pixels(), tex->Pixels() + tex->Width() * tex->Height());
+    // Inside the written area, then across its right edge into the transparent texels.
+    const DrawRect rects[] = {{3, 1, 90, 3, 5, 0}, {150, 4, 100, 4, 0, 0}};
+    for (const bool masked : {true, false}) {
+      TexturePtr t = CreateTexFromBmp(&pic, device_.get(), base.data(), base.size());
+      BlitBmpRects(t.get(), bmp.data(), bmp.size(), &rects[0], 1, masked);
+      BlitBmpRects(t.get(), bmp.data(), bmp.size(), &rects[1], 1, masked);
+      std::vector<uint32_t> want = before;
+      for (const DrawRect& r : rects) {
+        for (int j = 0; j < r.h; ++j) {
+          for (int i = 0; i < r.w; ++i) {
+            uint8_t bgr[3];
+            ASSERT_TRUE(gamekit::PicturePixel(bmp.data(), bmp.size(), r.srcX + i, r.srcY + j, bgr));
+            const uint32_t colour = bgr[0] | bgr[1] << 8 | bgr[2] << 16;
+            uint32_t& texel = want[(r.dstY + j) * t->Width() + r.dstX + i];
+            const uint8_t m = src.Mask(r.srcX + i, r.srcY + j);
+            if (!masked) {
+              texel = colour | 0xFF000000u;
+            } else if (!(m == 255 && texel >> 24 == 0)) {
+              texel = colour | uint32_t(MaskAlpha(m)) << 24;
+            }
+          }
+        }
+      }
+      plat::GpuTexture& out = *t;
+      TexturePtr fresh = device_->CreateTexture(out.Width() - 1, out.Height() - 1);
+      plat::GpuLockedRect lr;
+      ASSERT_EQ(fresh->Lock(nullptr, &lr), plat::GpuStatus::Ok);
+      std::memcpy(lr.bits, out.Pixels(), want.size() * 4);
+      fresh->Unlock();
+      for (int y = 0; y < out.Height(); ++y) {
+        for (int x = 0; x < out.Width(); ++x) {
+          ASSERT_EQ(out.Pixels()[y * out.Width() + x], want[y * out.Width() + x])
+              << "system " << system << " masked " << masked << " at " << x << "," << y;
+        }
+        EXPECT_EQ(out.RowSpan(y), fresh->RowSpan(y)) << "row " << y;
+      }
+    }
+  }
+}
+
 TEST_F(TextureTest, BlitsAreClippedToSourceAndTexture) {
   Image src = gamekit::GradientImage(6, 5, 0x000000, 0xFFFFFF);
   const auto bmp = gamekit::PictureBytes(src);

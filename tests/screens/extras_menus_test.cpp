@@ -195,6 +195,25 @@ TEST_F(ExtrasMenusTest, ThePageNumbersStandOverTheShownCellsOnly) {
   };
   EXPECT_GT(inked(kX0 + 2, kY0 + 2), 0) << "\" 2/ 8\" over cell (0, 0)";
   EXPECT_EQ(inked(kX0 + kSx + 2, kY0 + 2), 0) << "nothing over a locked cell";
+
+  // A page change leaves the layer, planes and textures, as the new page opened afresh has it:
+  // none of the old numbers stays, over a cell now locked or anywhere else.
+  Seen(21);
+  g_EffectSpeed = 0;
+  g_CgMenu->ChangePage(2, 1);
+  EXPECT_EQ(inked(kX0 + 2, kY0 + 2), 0) << "page 2's cell (0, 0) is locked";
+  auto contents = [](TextLayer& l) {
+    std::vector<uint32_t> v(l.PlaneA(), l.PlaneA() + l.PlaneBytes());
+    v.insert(v.end(), l.PlaneB(), l.PlaneB() + l.PlaneBytes());
+    for (const plat::GpuTexture* t : {l.TextureA(), l.TextureB()}) {
+      if (t != nullptr) v.insert(v.end(), t->Pixels(), t->Pixels() + t->Width() * t->Height());
+    }
+    return v;
+  };
+  const std::vector<uint32_t> changed = contents(layer);
+  DeleteExtrasMenus();
+  OpenGallery(2);
+  EXPECT_TRUE(contents(*g_CgMenu->m_textLayer) == changed);
 }
 
 // ---- Paging ----
