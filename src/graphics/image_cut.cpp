@@ -47,6 +47,23 @@ void CopyName(const char* name) {
   g_LastImageName[sizeof(g_LastImageName) - 1] = '\0';
 }
 
+// The sheet of a cut loaded into the work image: its size (0 when nothing loaded), its header
+// words 2 and 3 in both pairs of g_CutWords3; the name stays only with a sheet that loaded.
+uint32_t LoadSheetToWork(GfxEngine& gfx, const char* name) {
+  uint32_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
+  const uint32_t size = LoadImageComposedFrom(gfx.m_packs, gfx.m_cutBmp, sizeof(gfx.m_cutBmp), name,
+                                              gfx.m_workBmp, sizeof(gfx.m_workBmp), h0, h1, h2, h3);
+  g_CutWords3[0][0] = g_CutWords3[1][0] = h2;
+  g_CutWords3[0][1] = g_CutWords3[1][1] = h3;
+  if (name != nullptr && size != 0) {
+    CopyName(name);
+  } else {
+    ClearLastImageName();
+  }
+  g_lastCutSize = name != nullptr ? size : 0;
+  return size;
+}
+
 }  // namespace
 
 int CutSheetRect(const uint8_t* sheetBytes, size_t size, bool masked, CutRect rect, bool endCap,
@@ -75,34 +92,13 @@ int CutSheetRect(const uint8_t* sheetBytes, size_t size, bool masked, CutRect re
 }
 
 int GfxEngine::CutImagePart(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
-  uint32_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
-  const uint32_t size = LoadImageComposedFrom(m_packs, m_cutBmp, sizeof(m_cutBmp), name, m_workBmp,
-                                              sizeof(m_workBmp), h0, h1, h2, h3);
-  g_CutWords3[0][0] = g_CutWords3[1][0] = h2;
-  g_CutWords3[0][1] = g_CutWords3[1][1] = h3;
-  // The sheet's name stays only with the sheet in the work image.
-  if (name != nullptr && size != 0) {
-    CopyName(name);
-  } else {
-    ClearLastImageName();
-  }
-  g_lastCutSize = name != nullptr ? size : 0;
-  return CutSheetRect(m_workBmp, size, h2 == kMaskedWord, {x, y, w, h}, false, m_cutBmp,
-                      sizeof(m_cutBmp));
+  const uint32_t size = LoadSheetToWork(*this, name);
+  return CutSheetRect(m_workBmp, size, g_CutWords3[0][0] == kMaskedWord, {x, y, w, h}, false,
+                      m_cutBmp, sizeof(m_cutBmp));
 }
 
 int GfxEngine::LoadWholeSheet(const char* name, size_t* size) {
-  uint32_t h0 = 0, h1 = 0, h2 = 0, h3 = 0;
-  const uint32_t loaded = LoadImageComposedFrom(m_packs, m_cutBmp, sizeof(m_cutBmp), name,
-                                                m_workBmp, sizeof(m_workBmp), h0, h1, h2, h3);
-  g_CutWords3[0][0] = g_CutWords3[1][0] = h2;
-  g_CutWords3[0][1] = g_CutWords3[1][1] = h3;
-  if (name != nullptr && loaded != 0) {
-    CopyName(name);
-  } else {
-    ClearLastImageName();
-  }
-  g_lastCutSize = name != nullptr ? loaded : 0;
+  const uint32_t loaded = LoadSheetToWork(*this, name);
   // The checks of CutSheetRect for the whole sheet: what it would refuse is not handed out.
   *size = 0;
   BmpView sheet;
@@ -111,7 +107,8 @@ int GfxEngine::LoadWholeSheet(const char* name, size_t* size) {
     return 0;
   }
   BmpView mask;
-  const bool haveMask = h2 == kMaskedWord && ParseBmpMask(m_workBmp, loaded, sheet, &mask);
+  const bool haveMask =
+      g_CutWords3[0][0] == kMaskedWord && ParseBmpMask(m_workBmp, loaded, sheet, &mask);
   const size_t cutSize = BmpImageSize(sheet.width, sheet.height, 24) +
                          (haveMask ? BmpImageSize(sheet.width, sheet.height, 8) : 0);
   if (cutSize > sizeof(m_cutBmp)) return 0;

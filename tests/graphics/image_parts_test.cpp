@@ -142,6 +142,32 @@ TEST_F(ImagePartsTest, AFurtherCutTakesTheSheetTheLastCutLoadedAndLoadsAnyOther)
   EXPECT_EQ(engine_->CutImagePartAgain(Path("NONE").c_str(), 0, 0, 1, 1), 0);
 }
 
+// The whole sheet left where it was decoded: the pixels, the mask flag and the further cuts of
+// the whole cut; nothing for a picture that does not load.
+TEST_F(ImagePartsTest, AWholeSheetLoadGivesWhatTheWholeCutWouldAndKeepsTheSheetForFurtherCuts) {
+  for (const char* name : {"SHEET", "PLAIN"}) {
+    const int cutMasked = engine_->CutImagePart(Path(name).c_str(), 0, 0, -1, -1);
+    BmpView cut = Cut();
+    size_t size = 0;
+    EXPECT_EQ(engine_->LoadWholeSheet(Path(name).c_str(), &size), cutMasked) << name;
+    BmpView whole;
+    ASSERT_TRUE(ParseBmp(engine_->m_workBmp, size, &whole)) << name;
+    ASSERT_EQ(whole.width, cut.width);
+    ASSERT_EQ(whole.height, cut.height);
+    for (int32_t y = 0; y < cut.height; ++y) {
+      EXPECT_EQ(std::memcmp(whole.Row(y), cut.Row(y), size_t(cut.width) * 3), 0) << name << y;
+    }
+    EXPECT_STREQ(g_LastImageName, Path(name).c_str());
+  }
+  engine_->m_workBmp[kBmpHeadersSize] = 77;  // a further cut does not load the sheet again
+  EXPECT_EQ(engine_->CutImagePartAgain(Path("PLAIN").c_str(), 0, 7, 1, 1), 0);
+  EXPECT_EQ(Cut().Row(0)[0], 77);
+  size_t size = 1;
+  EXPECT_EQ(engine_->LoadWholeSheet(Path("NONE").c_str(), &size), 0);
+  EXPECT_EQ(size, 0u);
+  EXPECT_STREQ(g_LastImageName, "");
+}
+
 TEST_F(ImagePartsTest, ARectangleOfAPictureGoesIntoTheScreenLayer) {
   engine_->BlitImagePartToScreen(Path("SHEET").c_str(), 10, 20, 4, 4, 30, 15, true);  // no layer
   ScreenLayerCreate();
