@@ -29,6 +29,11 @@ constexpr uint16_t kBattleVar = 20;
 constexpr uint16_t kBattleResultVar = kBattleVar + 4;
 constexpr uint16_t kScratchVar = 7;  // the effects' results
 constexpr uint16_t kExtrasVar = 50;  // the extras' page, answer and viewer step
+// The scene list's answer for the scene at place p (from 0) of the list: kFirstSceneAnswer + p;
+// the scene of flag n is at place n - 1.
+constexpr uint16_t kFirstSceneAnswer = 101;
+constexpr uint16_t kReplayVar = 53;    // the scene being replayed (its list answer), 0 in play
+constexpr uint16_t kComeBackVar = 54;  // where the scenario started again from (3: a replay)
 
 // Music: the title's, the story's, the battle's, the night's and the staff roll's tracks (faded in
 // over kMusicFadeTenths tenths of a second), and the chime as the message window first opens.

@@ -63,6 +63,16 @@ class Writer {
 
   void Battle();
   void Extras(int title);
+  // The scene list, where the scenario starts again after a scene it replayed; the scenes'
+  // starts, where the list's answers lead.
+  int scene_list = -1, forest_scene = -1, slope_scene = -1;
+  // The end of a scene: a replayed one goes back to the list (the scenario starts again).
+  void SceneEnd() {
+    const int played = b_.NewLabel();
+    b_.If(Condition().Term(kReplayVar).Compare(Cmp::kNotEqual, 0), played);
+    b_.Cmd(40, {Arg::W(1)});
+    b_.Bind(played);
+  }
 
  private:
   ScenarioBuilder& b_;
@@ -99,6 +109,8 @@ void Writer::Battle() {
 
 // おまけ: the gallery of the pictures seen, each opened in the viewer and stepped through, with
 // the list buttons to the scene list and the music room; every way out comes back to the title.
+// A scene chosen in the scene list plays from its start; its end starts the scenario again, which
+// then opens the list once more.
 void Writer::Extras(int title) {
   const uint16_t page = kExtrasVar, answer = kExtrasVar + 1, step = kExtrasVar + 2;
   b_.Cmd(156, {Arg::Var(page), Arg::Lit(1)});
@@ -123,11 +135,24 @@ void Writer::Extras(int title) {
   b_.Jump(gallery);
   b_.Bind(not_list);
   const int not_scenes = IfEqual(answer, 26);
+  b_.Bind(scene_list);
   b_.Cmd(156, {Arg::Var(answer), Arg::Lit(0)});
   b_.Cmd(108, {Arg::Var(page), Arg::Var(answer)});
   const int scenes_left = IfEqual(answer, 25);
   b_.Jump(gallery);
   b_.Bind(scenes_left);
+  // A scene chosen: played from its start, without the flag its way sets.
+  b_.Cmd(156, {Arg::Var(kReplayVar), Arg::VarValue(answer)});
+  b_.Cmd(156, {Arg::Var(kBattleResultVar), Arg::Lit(0)});
+  const int not_forest = IfEqual(answer, static_cast<uint16_t>(kFirstSceneAnswer + kForestFlag - 1));
+  b_.Jump(forest_scene);
+  b_.Bind(not_forest);
+  const int not_slope = IfEqual(answer, static_cast<uint16_t>(kFirstSceneAnswer + kSlopeFlag - 1));
+  Background("BGHILL2", 10);  // the evening hill the slope's pages stand on in play
+  b_.Cmd(163, {Arg::S("/0:YUUBE")});
+  b_.Jump(slope_scene);
+  b_.Bind(not_slope);
+  b_.Cmd(156, {Arg::Var(kReplayVar), Arg::Lit(0)});
   b_.Jump(title);
   b_.Bind(not_scenes);
   const int not_music = IfEqual(answer, 27);
@@ -144,7 +169,17 @@ void Writer::Extras(int title) {
 std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
   ScenarioBuilder b;
   Writer w(b, story, clips);
+  w.scene_list = b.NewLabel();
+  w.forest_scene = b.NewLabel();
+  w.slope_scene = b.NewLabel();
+  // Where the scenario starts again from: after a replayed scene (3) the opening is not shown.
+  b.Cmd(73, {Arg::W(1), Arg::Var(kComeBackVar)});
+  const int opening = w.IfEqual(kComeBackVar, 3);
+  const int after_opening = b.NewLabel();
+  b.Jump(after_opening);
+  b.Bind(opening);
   b.Cmd(4, {Arg::S("MOVIE\\OPENING.MPG"), Arg::W(0), Arg::W(0), Arg::W(10)});
+  b.Bind(after_opening);
   // The settings screen's test voices: each speaker's first line.
   for (int s = 1; s <= 3; ++s) {
     for (const auto& [key, clip] : clips) {
@@ -165,6 +200,12 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
   b.Cmd(135, {Arg::W(40), Arg::W(40), Arg::W(120), Arg::W(90), Arg::W(150), Arg::W(110), Arg::W(0),
               Arg::W(0)});
   b.Cmd(118, {Arg::W(1), Arg::W(5), Arg::W(5), Arg::W(5), Arg::W(5)});
+
+  // Back from a replayed scene: its list again, at the page it showed (variable 9).
+  const int not_replayed = w.IfEqual(kComeBackVar, 3);
+  b.Cmd(156, {Arg::Var(kExtrasVar), Arg::VarValue(9)});
+  b.Jump(w.scene_list);
+  b.Bind(not_replayed);
 
   // The title menu: はじめから, つづきから, おまけ, 設定, 終了.
   const int title = b.NewLabel();
@@ -231,6 +272,7 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
   b.Cmd(204, {Arg::Var(kRouteVar)});
   const int slope = w.IfEqual(kRouteVar, kRouteForest);
   b.Cmd(64, {Arg::W(kForestFlag)});
+  b.Bind(w.forest_scene);
   b.Cmd(163, {Arg::S("/A:NULL")});
   b.Cmd(52, {Arg::S("STAND_A"), Arg::S("STAND_B"), Arg::S("STAND_C"), Arg::S("BGHILL2"),
              Arg::W(2), Arg::W(1), Arg::W(3), Arg::W(10), Arg::W(0), Arg::Var(kScratchVar)});
@@ -244,11 +286,14 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
   b.Bind(lost);
   w.Pages("forest lost");
   b.Bind(after_battle);
+  w.SceneEnd();
   const int night = b.NewLabel();
   b.Jump(night);
   b.Bind(slope);
   b.Cmd(64, {Arg::W(kSlopeFlag)});
+  b.Bind(w.slope_scene);
   w.Pages("slope");
+  w.SceneEnd();
 
   // ---- The night on the hill top ----
   b.Bind(night);

@@ -109,9 +109,11 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
   plan.backlog_at = 4;
   plan.backlog_voice_row = 3;  // the voice mark of ミナ's first line
   // After the staff roll, おまけ: the gallery's first picture in the viewer stepped to its end,
-  // the scene list, back to the gallery, the music room with a track played, back to the title.
+  // the scene list with the forest's scene replayed to its end and back at the list, back to the
+  // gallery, the music room with a track played, back to the title.
   static uint8_t first_cell = 0, forest_cell = 0;
   static int32_t track_playing = -1;
+  static constexpr int kForestPlace = 1 * kListColumns + 4;  // row 1, column 4: flag 10's scene
   plan.steps = {
       ClickOn(GameMode::kGallery, "gallery", [] { return Centre(g_CgMenu->m_rects[0]); },
               [] { first_cell = g_ListCells[0]; }),
@@ -119,8 +121,9 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
       ClickOn(GameMode::kMessageDialog, "screenshot told", [] { return Centre(g_MsgDlg->ButtonRect(0)); }),
       Repeated(ClickOn(GameMode::kViewerButtons, "", [] { return plat::GamePoint{36, 74}; })),  // 次へ
       ClickOn(GameMode::kGallery, "", [] { return Centre(g_CgMenu->m_rects[kListButtons + 1]); }),
-      ClickOn(GameMode::kSceneReplay, "scene list", [] { return Centre(g_SceneMenu->m_rects[kListButtons]); },
+      ClickOn(GameMode::kSceneReplay, "scene list", [] { return Centre(g_SceneMenu->m_rects[kForestPlace]); },
               [] { forest_cell = g_ListCells[1 + kListRows * 4]; }),
+      ClickOn(GameMode::kSceneReplay, "scene list again", [] { return Centre(g_SceneMenu->m_rects[kListButtons]); }),
       ClickOn(GameMode::kGallery, "", [] { return Centre(g_CgMenu->m_rects[kListButtons + 2]); }),
       ClickOn(GameMode::kMusicRoom, "music room", [] { return Centre(g_BgmMenu->m_rects[0]); }),
       ClickOn(GameMode::kMusicRoom, "music room track", [] { return Centre(g_BgmMenu->m_rects[kListButtons + 3]); },
@@ -128,7 +131,10 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
   };
   const PlayRecord run = Play(plan, "forest", kEvasions);
 
-  EXPECT_EQ(run.pages, ForestPages(true, 0));
+  std::vector<std::string> pages = ForestPages(true, 0);
+  const size_t played = pages.size();
+  for (const std::string& p : PagesOf({"forest", "forest won"})) pages.push_back(p);
+  EXPECT_EQ(run.pages, pages) << "the forest's scene replayed from its start to its end";
   const Checkpoint* title = Find(run, "title 1");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->bgm, demo::kTitleMusic);
@@ -184,6 +190,24 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
   EXPECT_EQ(view.height, 600);
   EXPECT_EQ(forest_cell, demo::kForestFlag) << "the forest's scene";
   EXPECT_NE(Find(run, "scene list"), nullptr);
+  // The scene replayed: its first pages as the story shows them, then the list again, with no
+  // flag of the play changed.
+  const Checkpoint* replay_first = Find(run, "page " + std::to_string(played + 1));
+  ASSERT_NE(replay_first, nullptr);
+  EXPECT_EQ(replay_first->speaker, 0) << "narration";
+  EXPECT_EQ("0|" + replay_first->first_line, pages[played]);
+  EXPECT_TRUE(replay_first->window_open);
+  EXPECT_EQ(replay_first->bgm, demo::kBattleMusic);
+  const Checkpoint* replay_kohaku = Find(run, "page " + std::to_string(played + 2));
+  ASSERT_NE(replay_kohaku, nullptr);
+  EXPECT_EQ(replay_kohaku->speaker, 3);
+  EXPECT_EQ("3|" + replay_kohaku->first_line, pages[played + 1]);
+  EXPECT_TRUE(replay_kohaku->voice);
+  EXPECT_FALSE(replay_kohaku->slope_flag);
+  const Checkpoint* back = Find(run, "scene list again");
+  ASSERT_NE(back, nullptr) << "the scene's end comes back to the scene list";
+  EXPECT_EQ(back->mode, GameMode::kSceneReplay);
+  EXPECT_EQ(back->route, 0) << "the play's route is not taken up again";
   EXPECT_EQ(track_playing, 1) << "the music room's first track";
   EXPECT_EQ(run.titles_seen, 3) << "back at the title after the extras; 終了 ended the game";
 
