@@ -21,6 +21,7 @@
 // Window thread only. No draw allocates memory.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -361,6 +362,17 @@ class GpuDevice {
     *y1 = std::min(*y1, damage_.bottom);
   }
   void ForgetLastScene() const;
+  // Whether the texels of r are all one translucent texel, then in *texel (gpu_veil.h); kept for
+  // the last few contents and rectangles.
+  bool VeilOf(const GpuTexture& tex, const GpuRect& r, uint32_t* texel);
+  struct FlatLookEntry {
+    uint64_t generation = 0;  // no texture's (generations start at 1)
+    GpuRect rect;
+    uint32_t texel = 0;
+    bool veil = false;
+  };
+  std::array<FlatLookEntry, 16> flat_looks_{};
+  size_t flat_next_ = 0;
 
   GpuRect damage_{0, 0, 1 << 30, 1 << 30};  // where draws land (see ClipToDamage)
   mutable std::vector<size_t> differing_;    // draws of this scene that differ from the last's

@@ -7,6 +7,7 @@
 
 #include "platform/gpu.h"
 #include "platform/gpu_blend.h"
+#include "platform/gpu_veil.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -249,6 +250,18 @@ void FadeRowAny(uint32_t* dst, const uint32_t* src, const uint32_t* under, int n
   FadeRow(dst, src, under, n, a);
 }
 
+// The texel t (modulated) over under[0, n), into dst.
+void VeilRowAny(uint32_t* dst, const uint32_t* under, int n, uint32_t t) {
+  const uint32_t a = t >> 24;
+  if (a == 255) {
+    std::fill_n(dst, n, t);
+  } else if (a != 0) {
+    GpuVeilRow(dst, under, n, t);
+  } else if (under != dst) {
+    std::memcpy(dst, under, static_cast<size_t>(n) * 4);
+  }
+}
+
 // Pixel range [first, last) whose centres lie in [a, b), clipped to [0, limit).
 void CoveredRange(double a, double b, int limit, int* first, int* last) {
   double f = std::ceil(a - 0.5);
@@ -308,6 +321,7 @@ struct GpuDevice::RectDraw {
   const uint8_t* mask = nullptr;
   size_t mask_pitch = 0;
   const ByteMap* alpha = nullptr;
+  const GpuTexture* texture = nullptr;  // the texture of tex, to learn how its texels look
 };
 
 void GpuDevice::DrawRect(const RectDraw& d) {
@@ -362,17 +376,38 @@ void GpuDevice::DrawRect(const RectDraw& d) {
   // mapped centre is exact), so only the first needs the floor.
   const bool unit_rows = d.dv == 1.0;
   const double first_row = std::floor(d.v0 + (py0 + 0.5 - d.y0));
+  auto texel_row = [&](int py) {
+    return unit_rows ? ClampTexel(first_row + (py - py0), d.ct, d.cb)
+                     : ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
+  };
   // A fade (white colour of alpha 1..254) of opaque texels has a kernel of its own.
   const uint32_t fade = (d.colour & ~kAlphaMask) == 0x00FFFFFFu ? d.colour >> 24 : 255;
+  // The texels the draw reaches all one translucent texel (no texture: white): a veil, modulated
+  // once. Not through a mask, whose bytes give the alpha.
+  uint32_t veil_texel = kGpuWhite;
+  bool veil = d.mask == nullptr;
+  if (veil && d.tex != nullptr) {
+    const int ca = contiguous ? first_col : column_map_[0];
+    const int cb = contiguous ? first_col + count - 1 : column_map_[count - 1];
+    const int ra = texel_row(py0), rb = texel_row(py1 - 1);
+    const GpuRect reached{std::min(ca, cb), std::min(ra, rb), std::max(ca, cb) + 1, std::max(ra, rb) + 1};
+    veil = VeilOf(*d.texture, reached, &veil_texel);
+  }
+  if (veil && d.colour != kGpuWhite) veil_texel = ModulatePixel(veil_texel, d.colour);
 
   base_rows(by0, py0);
   for (int py = py0; py < py1; ++py) {
     uint32_t* dst = back_.get() + static_cast<size_t>(py) * width_ + px0;
     const uint32_t* under = d.base != nullptr ? d.base + py * d.base_stride + px0 : dst;
     const uint32_t* src = row_texels_.get();
+    if (veil) {
+      base_part(py, bx0, px0);
+      base_part(py, px1, bx1);
+      VeilRowAny(dst, under, count, veil_texel);
+      continue;
+    }
     if (d.tex != nullptr) {
-      const int row = unit_rows ? ClampTexel(first_row + (py - py0), d.ct, d.cb)
-                                : ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
+      const int row = texel_row(py);
       const uint32_t* tex_row = d.tex + static_cast<size_t>(row) * d.tex_width;
       const GpuRowSpan& span = d.spans[row];
       if (contiguous && d.mask != nullptr) {
@@ -480,6 +515,7 @@ GpuDevice::RectDraw GpuDevice::SpriteRect(const GpuTexture& tex, const GpuRect& 
                                           uint32_t colour, float scale_x, float scale_y) {
   RectDraw d{};
   d.tex = tex.pixels_.get();
+  d.texture = &tex;
   d.spans = tex.spans_.get();
   d.tex_width = tex.Width();
   d.x0 = x;
@@ -631,6 +667,7 @@ void GpuDevice::ExecuteQuad(const GpuTexture* tex, const GpuVertex vertices[4]) 
       d.cr = tw;
       d.cb = th;
       d.colour = colour;
+      d.texture = tex;
       DrawRect(d);
       return;
     }
