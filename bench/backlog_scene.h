@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "gamekit/assembler.h"
 #include "gamekit/backlog_art.h"
 #include "graphics/gfx_engine.h"
@@ -29,25 +30,9 @@ namespace benchscene {
 class BacklogScreen {
  public:
   BacklogScreen() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchbacklogXXXXXX").string();
-    folder_ = mkdtemp(tmpl.data());
-    plat::SetCurrentFolder(folder_);
-    if (!gamekit::WriteBacklogPictures(folder_)) std::abort();
+    if (!gamekit::WriteBacklogPictures(folder_.path())) std::abort();
     plat::ClearDirectoryCache();
-    g_InstCg = 1;
-    std::snprintf(g_InstallDir, sizeof(g_InstallDir), "%s/", folder_.c_str());
-    g_ScreenWidth = 800;
-    g_ScreenHeight = 600;
-    g_FullScreen = 0;
-    g_OptEffect = 0;
-    g_FontSmooth = 1;
-    g_FontShadow = 1;
-    if (!plat::MainWindowExists()) plat::CreateMainWindow("bench", 800, 600, 0, 0);
-    engine = std::make_unique<GfxEngine>(plat::kMainWindow, 800, 600);
-    g_Gfx = engine.get();
-    engine->ResetScene(nullptr);
-    g_Device->SetFrameCapture(false);
-    g_Device->SetSceneReuse(false);  // every frame composed in full, as after any change
+    engine = MakeBenchEngine();
     InstallPanelLinks();
 
     gamekit::ScenarioBuilder b;
@@ -96,7 +81,6 @@ class BacklogScreen {
     ScriptSetImage(nullptr, 0);
     g_Gfx = nullptr;
     engine.reset();
-    std::filesystem::remove_all(folder_);
   }
   BacklogScreen(const BacklogScreen&) = delete;
   BacklogScreen& operator=(const BacklogScreen&) = delete;
@@ -110,7 +94,7 @@ class BacklogScreen {
   std::unique_ptr<GfxEngine> engine;
 
  private:
-  std::string folder_;
+  BenchFolder folder_{"benchbacklog"};
   std::vector<uint8_t> image_;
   std::string names_[3];
   int k_ = 0;

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "bench_folder.h"
 #include "gamekit/menu_strings_writer.h"
 #include "gamekit/pack_writer.h"
 #include "gamekit/scene_art.h"
@@ -84,18 +85,12 @@ BENCHMARK(BM_ScreenLayerPlanesCopy)->Unit(benchmark::kMicrosecond);
 class SceneFolder {
  public:
   SceneFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchthumbXXXXXX").string();
-    folder_ = mkdtemp(tmpl.data());
-    plat::SetCurrentFolder(folder_);
-    std::filesystem::create_directories(folder_ + "/CG");
-    gamekit::WriteScenePictures(folder_);
-    g_InstCg = 1;
-    std::snprintf(g_InstallDir, sizeof(g_InstallDir), "%s/", folder_.c_str());
+    std::filesystem::create_directories(folder_.path() + "/CG");
+    gamekit::WriteScenePictures(folder_.path());
   }
-  ~SceneFolder() { std::filesystem::remove_all(folder_); }
 
  private:
-  std::string folder_;
+  benchscene::BenchFolder folder_{"benchthumb"};
 };
 
 void SetScene() {

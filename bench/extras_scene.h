@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_folder.h"
 #include "gamekit/extras_art.h"
 #include "gamekit/pack_writer.h"
 #include "graphics/gfx_engine.h"
@@ -30,38 +31,20 @@ namespace benchscene {
 class ExtrasFolder {
  public:
   ExtrasFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchextrasXXXXXX").string();
-    folder_ = mkdtemp(tmpl.data());
-    plat::SetCurrentFolder(folder_);
-    gamekit::WriteExtrasPictures(folder_);
+    gamekit::WriteExtrasPictures(folder_.path());
     plat::ClearDirectoryCache();
-    g_InstCg = 1;
-    std::snprintf(g_InstallDir, sizeof(g_InstallDir), "%s/", folder_.c_str());
-    g_ScreenWidth = 800;
-    g_ScreenHeight = 600;
-    g_FullScreen = 0;
-    g_OptEffect = 0;
-    g_FontSmooth = 1;
-    g_FontShadow = 1;
-    engine = std::make_unique<GfxEngine>(plat::kMainWindow, 800, 600);
-    g_Gfx = engine.get();
-    engine->ResetScene(nullptr);
-    g_Device->SetFrameCapture(false);
-    g_Device->SetSceneReuse(false);  // the roll moves its layers every pass
+    engine = MakeBenchEngine();
   }
   ~ExtrasFolder() {
     g_Gfx = nullptr;
     engine.reset();
-    plat::SetCurrentFolder(home_);
-    std::filesystem::remove_all(folder_);
   }
   ExtrasFolder(const ExtrasFolder&) = delete;
   ExtrasFolder& operator=(const ExtrasFolder&) = delete;
   std::unique_ptr<GfxEngine> engine;
 
  private:
-  std::string home_ = plat::CurrentFolder();
-  std::string folder_;
+  BenchFolder folder_{"benchextras"};
 };
 
 // The roll's pictures and layers as a pass finds them mid-fade.
