@@ -1,6 +1,7 @@
 // Picture commands of the whole screen: the reset, the overlay band, crossfades to a prepared
 // scene, fades to black and white, timed waits, the background and character positions, the
 // colour effects, shakes, quakes and the background scroll.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/color_effects.h"
@@ -185,9 +186,13 @@ CmdResult CmdSetPosPair() {
   return CmdResult::Continue;
 }
 
+// A script may give any word; places that far off the screen all look alike, and kept within an
+// eighth of the range every sum of a place, the centre and a picture's size stays exact.
+constexpr int32_t kFarthestCharacterX = 0x0FFFFFFF;
+
 CmdResult CmdSetCharacterX() {
   const uint16_t p = ScriptReadU16();
-  const int32_t v = static_cast<int32_t>(ScriptReadU32());
+  const int32_t v = std::clamp(static_cast<int32_t>(ScriptReadU32()), -kFarthestCharacterX, kFarthestCharacterX);
   if (p < kCharPositions) g_CharX[p] = v - kScreenCentreX;
   return CmdResult::Continue;
 }

@@ -360,6 +360,11 @@ TEST_F(PictureCommandsTest, NamesPositionsAndIndexesStayInBounds) {
   Run({{120, {Arg::W(6), Arg::D(900)}}, {120, {Arg::W(5), Arg::D(650)}}});
   EXPECT_EQ(g_CharX[5], 250);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(g_CharX[i], saved[i]) << i;
+  // A place at either end of the word's range is held far off the screen, not wrapped around.
+  Run({{120, {Arg::W(5), Arg::D(0x80000048u)}}});
+  EXPECT_EQ(g_CharX[5], -0x0FFFFFFF - 400);
+  Run({{120, {Arg::W(5), Arg::D(0x7FFFFFFFu)}}});
+  EXPECT_EQ(g_CharX[5], 0x0FFFFFFF - 400);
   g_CharX[5] = saved[5];
 
   // Names into the 16-byte records are cut at 15 bytes.
