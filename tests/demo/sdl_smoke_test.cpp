@@ -27,9 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-testsupport::XServer g_server;
-testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartResult::kNotInstalled;
-
 // A command's standard output (empty when it fails).
 std::string Output(const std::string& command) {
   std::string out;
@@ -119,14 +116,11 @@ bool PollFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-class SdlSmokeTest : public ::testing::Test {
+class SdlSmokeTest : public testsupport::XServerSuite {
  protected:
-  static void SetUpTestSuite() { g_server_start = g_server.Start(); }
-  static void TearDownTestSuite() { g_server.Stop(); }
-
   void SetUp() override {
-    if (g_server_start == testsupport::XServer::StartResult::kNotInstalled) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(g_server_start, testsupport::XServer::StartResult::kRunning) << "Xvfb did not start";
+    XServerSuite::SetUp();
+    if (SetUpStopped()) return;
     if (!Installed("xdotool") || !Installed("xwd")) GTEST_SKIP() << "xdotool or xwd is not installed";
     char tmpl[] = "/tmp/demo_smoke_XXXXXX";
     dir_ = mkdtemp(tmpl);

@@ -163,9 +163,6 @@ class FakeInput {
   int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
 };
 
-testsupport::XServer g_server;
-testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartResult::kNotInstalled;
-
 // How long a test may wait, all its waits together. The bound only keeps a box that never shows
 // or never answers from hanging the run: a loaded machine may stall the test, its X server or both
 // for many seconds at any step, and a test must not fail for being slow. So every wait ends as
@@ -174,21 +171,18 @@ testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartRe
 constexpr auto kTestBudget = std::chrono::seconds(200);
 using Clock = std::chrono::steady_clock;
 
-class DrawnBoxTest : public ::testing::Test {
+class DrawnBoxTest : public testsupport::XServerSuite {
  protected:
-  static void SetUpTestSuite() { g_server_start = g_server.Start(); }
-  static void TearDownTestSuite() { g_server.Stop(); }
-
   void SetUp() override {
-    if (g_server_start == testsupport::XServer::StartResult::kNotInstalled) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(g_server_start, testsupport::XServer::StartResult::kRunning) << "Xvfb did not start";
+    XServerSuite::SetUp();
+    if (SetUpStopped()) return;
     if (!input_.Open()) GTEST_SKIP() << "no XTEST on the X server";
     InitPlatform(Backend::Sdl);
     ClearKeyState();
     deadline_ = Clock::now() + kTestBudget;
   }
   void TearDown() override {
-    if (g_server_start != testsupport::XServer::StartResult::kRunning) return;
+    if (!ServerRunning()) return;
     DestroyMainWindow();
     ShutdownPlatform();
     for (const std::string& e : testsupport::TakeXErrors()) ADD_FAILURE() << e;

@@ -23,21 +23,16 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace plat {
 namespace {
 
-testsupport::XServer g_server;
-testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartResult::kNotInstalled;
 constexpr int kSettleWithinMs = 10000;
 
 // "物語" in CP932.
 constexpr char kTitle[] = "\x95\xA8\x8C\xEA";
 
-class SdlWindowTest : public ::testing::Test {
+class SdlWindowTest : public testsupport::XServerSuite {
  protected:
-  static void SetUpTestSuite() { g_server_start = g_server.Start(); }
-  static void TearDownTestSuite() { g_server.Stop(); }
-
   void SetUp() override {
-    if (g_server_start == testsupport::XServer::StartResult::kNotInstalled) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(g_server_start, testsupport::XServer::StartResult::kRunning) << "Xvfb did not start";
+    XServerSuite::SetUp();
+    if (SetUpStopped()) return;
     InitPlatform(Backend::Sdl);
     ClearKeyState();
     ASSERT_TRUE(CreateMainWindow(kTitle, 800, 600, kWindowPosCentered, kWindowPosCentered));
@@ -51,7 +46,7 @@ class SdlWindowTest : public ::testing::Test {
     Drain(100);
   }
   void TearDown() override {
-    if (g_server_start != testsupport::XServer::StartResult::kRunning) return;
+    if (!ServerRunning()) return;
     DestroyMainWindow();
     ShutdownPlatform();
     for (const std::string& e : testsupport::TakeXErrors()) ADD_FAILURE() << e;

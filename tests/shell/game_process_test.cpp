@@ -26,9 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-testsupport::XServer g_server;
-testsupport::XServer::StartResult g_server_start = testsupport::XServer::StartResult::kNotInstalled;
-
 // Sets flag 7 (its file is written at once: the game runs), then either stops (the game waits for
 // a click) or polls for clicks for ever without looking at the answer.
 std::vector<uint8_t> Scenario(bool poll_for_ever) {
@@ -47,14 +44,11 @@ std::vector<uint8_t> Scenario(bool poll_for_ever) {
   return b.Build();
 }
 
-class GameProcessTest : public ::testing::Test {
+class GameProcessTest : public testsupport::XServerSuite {
  protected:
-  static void SetUpTestSuite() { g_server_start = g_server.Start(); }
-  static void TearDownTestSuite() { g_server.Stop(); }
-
   void SetUp() override {
-    if (g_server_start == testsupport::XServer::StartResult::kNotInstalled) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(g_server_start, testsupport::XServer::StartResult::kRunning) << "Xvfb did not start";
+    XServerSuite::SetUp();
+    if (SetUpStopped()) return;
     char tmpl[] = "/tmp/game_process_test_XXXXXX";
     dir_ = mkdtemp(tmpl);
   }

@@ -7,6 +7,7 @@
 // server runs: they are kept, and TakeXErrors hands them to the test, which reports them as
 // failures. The error that the platform's filter drops never gets here.
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -30,6 +31,25 @@ class XServer {
 
  private:
   pid_t pid_ = -1;
+};
+
+// A test suite on the private server: started before the suite's first test and ended after its
+// last. A suite's own SetUp calls XServerSuite::SetUp() first and returns when the test was
+// skipped (no Xvfb) or failed (the server did not start).
+class XServerSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { start_ = server_.Start(); }
+  static void TearDownTestSuite() { server_.Stop(); }
+  static bool ServerRunning() { return start_ == XServer::StartResult::kRunning; }
+  void SetUp() override {
+    if (start_ == XServer::StartResult::kNotInstalled) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(start_, XServer::StartResult::kRunning) << "Xvfb did not start";
+  }
+  bool SetUpStopped() const { return IsSkipped() || HasFatalFailure(); }
+
+ private:
+  inline static XServer server_;
+  inline static XServer::StartResult start_ = XServer::StartResult::kNotInstalled;
 };
 
 // The X errors kept since the last call, one line each.
