@@ -1,5 +1,6 @@
 // GfxEngine's whole scene from the four scene records, and the records written back from the
 // characters on screen.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -145,5 +146,13 @@ void GfxEngine::RecordSceneCharacters() {
     CopySceneName(layer.name, shown ? PictureLeaf(ch.name) : "NULL");
     CopyNameCut(layer.appliedEffect, sizeof(layer.appliedEffect),
                 shown ? m_charTone[&ch - m_chars] : "NULL");
+    // Where and in which depth the moves left the character, so that the scene built again from
+    // the records (a load, a redraw) and the save thumbnail show her there.
+    if (shown) {
+      layer.position = static_cast<uint8_t>(std::clamp<int32_t>(ch.m_key, 0, 3));
+      RecordOwnX(layer, ch.x);
+    } else {
+      ForgetOwnX(layer);
+    }
   }
 }

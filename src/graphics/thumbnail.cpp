@@ -32,10 +32,14 @@ void ComposeThumbnail() {
     if (p >= 1 && p <= 3) bg.order[3 - p] = i;
   }
   bool present[3];
-  for (int i = 0; i < 3; ++i) present[i] = !SceneNameIs(g_SceneLayers[i].name, "NULL");
-  int32_t positions[3];
-  PlaceByCount(present, positions);
-  for (int i = 0; i < 3; ++i) g_SceneLayers[i].x = g_CharX[positions[i]] + kScreenCentreX;
+  const char* names[3];
+  for (int i = 0; i < 3; ++i) {
+    names[i] = g_SceneLayers[i].name;
+    present[i] = !SceneNameIs(names[i], "NULL");
+  }
+  int32_t screenX[3];
+  StagingScreenX(present, names, screenX);
+  for (int i = 0; i < 3; ++i) g_SceneLayers[i].x = screenX[i];
 
   if (g_BgName[0] == '\0' || g_Gfx == nullptr) return;
   GfxEngine& gfx = *g_Gfx;

@@ -128,8 +128,8 @@ SaveRefusal CheckSaveState(const SaveState& s, uint32_t script_size) {
   if (!BacklogIndexValid(s.backlog_view.top) || !BacklogIndexValid(s.backlog_view.write))
     return SaveRefusal::kBacklogIndex;
   if (s.color_effect_count > static_cast<uint32_t>(kColorEffectSlots)) return SaveRefusal::kColorEffectCount;
-  // A named character slot may have any depth code: a character the moves brought into the
-  // scene keeps the code its slot had (0 in a new game), and whatever reads the codes takes only
-  // 1..3.
+  // A named character slot may have any depth code: in a save from before the moves recorded
+  // theirs, a character they brought in keeps the code its slot had (0 in a new game), and
+  // whatever reads the codes takes only 1..3.
   return SaveRefusal::kNone;
 }

@@ -84,6 +84,7 @@ CmdResult CmdSceneSet() {
     CopySceneName(layer.name, names[slot]);
     layer.filterKind = layer.filterPasses = layer.filterSize = 0;
     layer.position = depth[slot];
+    ForgetOwnX(layer);
   }
   SceneLayer& back = g_SceneLayers[kBgLayer];
   CopySceneName(back.name, bg);

@@ -186,10 +186,6 @@ CmdResult CmdSetPosPair() {
   return CmdResult::Continue;
 }
 
-// A script may give any word; places that far off the screen all look alike, and kept within an
-// eighth of the range every sum of a place, the centre and a picture's size stays exact.
-constexpr int32_t kFarthestCharacterX = 0x0FFFFFFF;
-
 CmdResult CmdSetCharacterX() {
   const uint16_t p = ScriptReadU16();
   const int32_t v = std::clamp(static_cast<int32_t>(ScriptReadU32()), -kFarthestCharacterX, kFarthestCharacterX);

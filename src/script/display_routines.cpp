@@ -183,11 +183,11 @@ int ScriptShowStanding(const char* c1, const char* c2, const char* c3, const cha
   const char* names[3] = {c1, c2, c3};
   bool present[3];
   for (int i = 0; i < 3; ++i) present[i] = std::strcmp(names[i], "NULL") != 0;
-  int32_t positions[3];
-  PlaceByCount(present, positions);
-  back.offset = g_CharX[positions[0]] + kScreenCentreX;
-  back.x = g_CharX[positions[1]] + kScreenCentreX;
-  back.filterW = g_CharX[positions[2]] + kScreenCentreX;
+  int32_t screenX[3];
+  StagingScreenX(present, names, screenX);
+  back.offset = screenX[0];
+  back.x = screenX[1];
+  back.filterW = screenX[2];
   const bool keepBackground = std::strcmp(bg, "NULL") == 0;
   if (!keepBackground) {
     CopySceneName(g_BgName, bg);
@@ -195,6 +195,7 @@ int ScriptShowStanding(const char* c1, const char* c2, const char* c3, const cha
   }
   for (int i = 0; i < 3; ++i) {
     if (keepBackground && !present[i]) continue;
+    if (!StandsAtOwnX(g_SceneLayers[i], names[i])) ForgetOwnX(g_SceneLayers[i]);
     CopySceneName(g_SceneLayers[i].name, names[i]);
     StoreScenePath(g_SceneLayers[i], names[i]);
   }

@@ -23,7 +23,10 @@ void ClearFilterSettings(SceneLayer& layer) {
   layer.filterSize = 0;
 }
 
-void SetSlotName(int slot, const char* name) { CopySceneName(g_SceneLayers[slot].name, name); }
+void SetSlotName(int slot, const char* name) {
+  CopySceneName(g_SceneLayers[slot].name, name);
+  ForgetOwnX(g_SceneLayers[slot]);
+}
 
 }  // namespace
 

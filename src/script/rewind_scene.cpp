@@ -73,6 +73,7 @@ void RestoreScene(const RewindSnapshot& rec) {
       for (int s = 0; s < 3; ++s) {
         StoreScenePath(g_SceneLayers[s], rec.slot_name[s]);
         g_SceneLayers[s].position = static_cast<uint8_t>(rec.slot_pos[s]);
+        ForgetOwnX(g_SceneLayers[s]);
       }
       StoreScenePath(g_SceneLayers[kBgLayer], rec.bg_name);
       ScriptShowStanding(rec.slot_name[0], rec.slot_name[1], rec.slot_name[2], rec.bg_name, 0, 0, 0);
@@ -83,6 +84,7 @@ void RestoreScene(const RewindSnapshot& rec) {
   for (int s = 0; s < 3; ++s) {
     CopySceneName(g_SceneLayers[s].name, rec.slot_name[s]);
     g_SceneLayers[s].position = static_cast<uint8_t>(rec.slot_pos[s]);
+    ForgetOwnX(g_SceneLayers[s]);
   }
   g_SceneUnchanged = 1;
   if (g_Gfx != nullptr) g_Gfx->ReapplyEffects(0);

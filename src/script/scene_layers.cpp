@@ -1,5 +1,6 @@
 #include "script/scene_layers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -19,6 +20,10 @@ char g_MsgLines[kMsgLineCount][kMsgLineSize] = {};
 
 namespace {
 
+int32_t OwnScreenX(const SceneLayer& slot) {
+  return std::clamp(slot.x, -kFarthestCharacterX, kFarthestCharacterX);
+}
+
 // Field offsets of the record layout.
 constexpr size_t kOffPosition = 0;
 constexpr size_t kOffOrder = 1;
@@ -26,7 +31,7 @@ constexpr size_t kOffName = 4;
 constexpr size_t kOffPath = 20;
 constexpr size_t kOffEffect = 276;
 constexpr size_t kOffApplied = 309;
-constexpr size_t kOffWords = 344;  // offset, filterY, filterW, filterH, x, unused, kind, passes, size
+constexpr size_t kOffWords = 344;  // offset, filterY, filterW, filterH, x, standsAtX, kind, passes, size
 constexpr size_t kWordCount = 9;
 
 static_assert(kOffOrder == kOffPosition + 1);
@@ -51,7 +56,7 @@ static_assert(sizeof(SceneLayer) == kSceneLayerSize);
 // The nine i32 words in file order.
 constexpr int32_t SceneLayer::*kWords[kWordCount] = {
     &SceneLayer::offset, &SceneLayer::filterY,    &SceneLayer::filterW,
-    &SceneLayer::filterH, &SceneLayer::x,         &SceneLayer::unused,
+    &SceneLayer::filterH, &SceneLayer::x,         &SceneLayer::standsAtX,
     &SceneLayer::filterKind, &SceneLayer::filterPasses, &SceneLayer::filterSize};
 
 void PutI32(uint8_t* p, int32_t value) {
@@ -97,6 +102,31 @@ void PlaceByCount(const bool present[3], int32_t positions[3]) {
   }
 }
 
+bool StandsAtOwnX(const SceneLayer& slot, const char* name) {
+  return slot.standsAtX != 0 && name != nullptr && !SceneNameIs(name, "NULL") &&
+         SceneNameIs(slot.name, name);
+}
+
+void StagingScreenX(const bool present[3], const char* const names[3], int32_t screenX[3]) {
+  int32_t positions[3];
+  PlaceByCount(present, positions);
+  for (int i = 0; i < 3; ++i) {
+    const SceneLayer& slot = g_SceneLayers[i];
+    screenX[i] = present[i] && StandsAtOwnX(slot, names[i]) ? OwnScreenX(slot)
+                                                            : g_CharX[positions[i]] + kScreenCentreX;
+  }
+}
+
+void RecordOwnX(SceneLayer& slot, int32_t pictureX) {
+  const int64_t x = std::clamp<int64_t>(int64_t{pictureX} + kScreenCentreX, -kFarthestCharacterX,
+                                        kFarthestCharacterX);
+  slot.x = static_cast<int32_t>(x);
+  slot.offset = slot.x - kScreenCentreX;
+  slot.standsAtX = 1;
+}
+
+void ForgetOwnX(SceneLayer& slot) { slot.standsAtX = 0; }
+
 void CopyNameCut(char* dst, size_t cap, const char* src) {
   if (dst == nullptr || cap == 0) return;
   size_t n = 0;
@@ -122,7 +152,10 @@ void StoreScenePath(SceneLayer& layer, const char* name) {
 }
 
 void ResetSceneRecords() {
-  for (SceneLayer& layer : g_SceneLayers) std::memset(layer.name, 0, sizeof(layer.name));
+  for (SceneLayer& layer : g_SceneLayers) {
+    std::memset(layer.name, 0, sizeof(layer.name));
+    ForgetOwnX(layer);
+  }
   std::memset(g_FullPicName, 0, sizeof(g_FullPicName));
   g_FullPicParam1 = -1;
   g_FullPicParam2 = 0;

@@ -35,7 +35,8 @@ struct SceneLayer {
   int32_t filterW;  // background: filter width, staging x of slot 3
   int32_t filterH;  // background: filter height
   int32_t x;        // slots: screen x (offset + 400); background: staging x of slot 2
-  int32_t unused;
+  int32_t standsAtX;  // slots: non-zero when the character moves left the picture at x (a word
+                      // older saves hold 0 in)
   int32_t filterKind;    // background: 0 none, 1 3 x 3 box, other N x N
   int32_t filterPasses;  // background: how often the filter runs
   int32_t filterSize;    // background: N
@@ -49,6 +50,9 @@ extern char (&g_BgName)[kSceneNameSize];  // g_SceneLayers[kBgLayer].name
 constexpr int kCharPositions = 6;
 extern int32_t g_CharX[kCharPositions];
 constexpr int32_t kScreenCentreX = 400;
+// A script may give any word for a place; places that far off the screen all look alike, and kept
+// within an eighth of the range every sum of a place, the centre and a picture's size stays exact.
+constexpr int32_t kFarthestCharacterX = 0x0FFFFFFF;
 // Non-zero: the next background command draws even when nothing changed (saved).
 extern int32_t g_ForceRedraw;
 
@@ -69,6 +73,18 @@ void ClearMsgLines();
 // 4; with none, one or three, slot 1 at 1, slot 2 at 3, slot 3 at 5 (an absent slot always keeps
 // its one-or-three position). positions[i] receives the position of slot i + 1.
 void PlaceByCount(const bool present[3], int32_t positions[3]);
+
+// A slot the character moves left somewhere (standsAtX) is built again at its own x, and only
+// while it still names the picture they left there; every other slot stands by count. The x is
+// held far off the screen when saved data gives one outside the places a script can set.
+bool StandsAtOwnX(const SceneLayer& slot, const char* name);
+// The screen x of each of the three slots in a scene built from the records: present[i] tells
+// whether slot i + 1 is named.
+void StagingScreenX(const bool present[3], const char* const names[3], int32_t screenX[3]);
+// The character moves' place of a slot: its screen x (the picture's x + 400) and the offset.
+void RecordOwnX(SceneLayer& slot, int32_t pictureX);
+// A slot named by any other command stands by count again.
+void ForgetOwnX(SceneLayer& slot);
 
 // Copies a picture name into a name field of kSceneNameSize bytes: at most 15 bytes, cut on a
 // character boundary, the rest of the field zeroed.

@@ -346,10 +346,6 @@ TEST_F(PlaythroughTest, SettingsChangedAtTheTitleHoldInPlayAndAfterARestartAndAS
   Plan second;
   second.titles = {demo::kTitleLoad, 0};
   second.quit_after = 1;
-  // The loaded page shows ソラ, who walked in before the save, at a place (or not at all) that
-  // differs from run to run: the scene rebuilt from the slot's records is not yet the same each
-  // time, so its frame is not held against a golden.
-  second.unchecked_frames = {"page 1"};
   second.steps = {
       ClickOn(GameMode::kLoadScreen, "load list", [] { return Centre(sl::ListThumbRect(0)); },
               [] {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gamekit/picture_writer.h"
 #include "graphics/gfx_engine_pictures.h"
 #include "graphics/halve_colours.h"
 #include "graphics/scene_test_support.h"
+#include "graphics/thumbnail.h"
+#include "save/save_flow.h"
 #include "script/transition_record.h"
 
 namespace {
@@ -171,6 +175,63 @@ TEST_F(ScenePicturesTest, ASceneFromItsRecordsStandsByCountAndDepth) {
   EXPECT_EQ(engine_->m_sceneA.ch[1]->m_key, 0);
   EXPECT_EQ(Pixel(scenetest::FigureX(g_CharX[3]), scenetest::kTorsoY),
             Day(scenetest::FigureX(g_CharX[3]), scenetest::kTorsoY));
+}
+
+// What the moves leave on screen is what the scene built again from its records shows (a load
+// rebuilds it so), and what the save thumbnail composes: each character where she stood and in
+// the scene, also at places that placing by count never gives.
+TEST_F(ScenePicturesTest, CharactersTheMovesLeftStandWhereTheyStoodWhenBuiltFromTheRecords) {
+  struct Mover {
+    const char* name;
+    int32_t from, to;  // position codes
+    uint32_t clothes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Mover> movers;  // in one move
+  } cases[] = {
+      {"one walks in to the centre", {{"STAND_B", 102, 3, kClothesB}}},
+      {"one comes to the left of the centre", {{"STAND_A", 101, 2, kClothesA}}},
+      {"two at the ends", {{"STAND_A", 101, 1, kClothesA}, {"STAND_C", 102, 5, kClothesC}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stand("NULL", "NULL", "NULL", "BGHILL1");
+    TransitionRecord r;
+    int32_t* ends[3][2] = {{&r.x, &r.y}, {&r.w, &r.h}, {&r.word4, &r.word5}};
+    std::string paths[3];
+    for (size_t k = 0; k < c.movers.size(); ++k) {
+      *ends[k][0] = c.movers[k].from;
+      *ends[k][1] = c.movers[k].to;
+      paths[k] = Path(c.movers[k].name);
+    }
+    auto path = [&](int k) { return paths[k].empty() ? nullptr : paths[k].c_str(); };
+    engine_->MoveCharacters(path(0), path(1), path(2), r);
+    engine_->RecordSceneCharacters();
+    ComposeThumbnail();
+    for (const Mover& m : c.movers) {
+      uint8_t bgr[3];
+      ASSERT_TRUE(gamekit::PicturePixel(g_ThumbBmp, sizeof(g_ThumbBmp),
+                                        scenetest::FigureX(g_CharX[m.to]), scenetest::kTorsoY, bgr));
+      EXPECT_EQ(uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0], m.clothes) << m.name;
+    }
+
+    // The save keeps the records; the loader clears the screen, takes them back and rebuilds.
+    SceneLayer saved[kSceneLayerCount];
+    std::memcpy(saved, g_SceneLayers, sizeof saved);
+    engine_->SetBackgroundBlack();
+    std::memcpy(g_SceneLayers, saved, sizeof saved);
+    RebuildScene(10);
+    for (const Mover& m : c.movers) {
+      EXPECT_EQ(Pixel(scenetest::FigureX(g_CharX[m.to]), scenetest::kTorsoY), m.clothes) << m.name;
+    }
+  }
+
+  // A slot stands at its own x only while it names the picture the moves left there: STAND_A
+  // and STAND_C were left in slots 1 and 2.
+  Stand("STAND_B", "STAND_C", "NULL", "BGHILL1");
+  EXPECT_EQ(engine_->m_sceneA.ch[0]->x, g_CharX[2]);
+  EXPECT_EQ(engine_->m_sceneA.ch[1]->x, g_CharX[5]);
 }
 
 TEST_F(ScenePicturesTest, PicturesThatKeepTheirPlaceAreNotLoadedAgain) {

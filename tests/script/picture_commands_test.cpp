@@ -10,6 +10,7 @@
 
 #include "graphics/scene_test_support.h"
 #include "save/flags.h"
+#include "save/save_flow.h"
 #include "script/rewind_ring.h"
 #include "script_fixture.h"
 #include "shell/wndproc.h"
@@ -278,6 +279,28 @@ TEST_F(PictureCommandsTest, CharacterMovesAdditionsAndRemovalsHandOverTheirRecor
     EXPECT_EQ(Calls().back().method, "RecordSceneCharacters");
     EXPECT_EQ(MarkAt(c.method), c.unchanged ? 1 : 0);
   }
+}
+
+// A character the moves left at a place that placing by count never gives keeps it when the scene
+// is built again from its records; a standing scene set by the script afterwards places by count
+// again, even for the same character.
+TEST_F(PictureCommandsTest, AStandingSceneAfterTheMovesStandsByCountAgain) {
+  const std::vector<Arg> alone = {Arg::S("STAND_B"), Arg::S("NULL"), Arg::S("NULL"),
+                                  Arg::S("BGHILL1"), Arg::W(1), Arg::W(1), Arg::W(1),
+                                  Arg::W(0), Arg::W(0), Arg::Var(kVar)};
+  Run({{52, alone}, {218, {Arg::S("stand_b"), Arg::W(0), Arg::W(0)}},
+       {206, {Arg::S("stand_b"), Arg::W(102), Arg::W(2), Arg::W(0), Arg::W(0)}}});
+  const OrderedSprite& slot1 = *engine_->m_sceneA.ch[0];
+  ASSERT_EQ(std::string(slot1.name), Path("STAND_B"));
+  EXPECT_EQ(slot1.x, g_CharX[2]);
+  RebuildScene(0);
+  EXPECT_EQ(engine_->m_sceneA.ch[0]->x, g_CharX[2]);
+  EXPECT_NE(engine_->m_sceneA.ch[0]->m_key, 0);
+
+  Run({{52, alone}});
+  EXPECT_EQ(engine_->m_sceneA.ch[0]->x, g_CharX[1]);
+  RebuildScene(0);
+  EXPECT_EQ(engine_->m_sceneA.ch[0]->x, g_CharX[1]);
 }
 
 TEST_F(PictureCommandsTest, AFilteredBackgroundKeepsItsRectangleAndSettings) {

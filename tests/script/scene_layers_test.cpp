@@ -54,7 +54,7 @@ void FillLayer(SceneLayer& l, int k) {
   std::snprintf(l.effect, sizeof l.effect, "SEPIA%d", k);
   std::snprintf(l.appliedEffect, sizeof l.appliedEffect, "MONO%d", k);
   int32_t* words[] = {&l.offset, &l.filterY, &l.filterW, &l.filterH,     &l.x,
-                      &l.unused, &l.filterKind, &l.filterPasses, &l.filterSize};
+                      &l.standsAtX, &l.filterKind, &l.filterPasses, &l.filterSize};
   for (int w = 0; w < 9; ++w) *words[w] = -(0x01020300 + k * 16 + w);
 }
 
