@@ -210,9 +210,10 @@ void SaveLoadBase::Build() {
   }
   const ControlRect& caption = g_SaveMode == 1 ? kCaptionSave : kCaptionLoad;
   pieces.push_back({kCaptionX, kCaptionY, caption.w, caption.h, caption.x, caption.y});
+  // The decorations leave the button sheet decoded in the work image: the buttons cut from it.
   BlitDecorations(sheet, pieces.data(), static_cast<int>(pieces.size()));
-  CreateControls(sheet, count, rects.data(), pictures.data(), types.data(), static_cast<int>(groups.size()),
-                 groups.data());
+  CreateControlsOnLoadedSheet(sheet, count, rects.data(), pictures.data(), types.data(),
+                              static_cast<int>(groups.size()), groups.data());
 
   DrawAllSlots();
   SetToggles();
