@@ -66,6 +66,16 @@ class Writer {
   // The scene list, where the scenario starts again after a scene it replayed; the scenes'
   // starts, where the list's answers lead.
   int scene_list = -1, forest_scene = -1, slope_scene = -1;
+  // A replay of the scene chosen in the list (its answer in var): without the flag its way sets,
+  // with saving and loading off and no picture marked as seen. The return to the title at its
+  // end allows saving and loading again; the scenario's start marks pictures again.
+  void ReplayFrom(uint16_t var) {
+    b_.Cmd(156, {Arg::Var(kReplayVar), Arg::VarValue(var)});
+    b_.Cmd(156, {Arg::Var(kBattleResultVar), Arg::Lit(0)});
+    b_.Cmd(100, {Arg::W(0)});
+    b_.Cmd(70, {Arg::W(0)});
+    b_.Cmd(19, {Arg::W(1)});
+  }
   // The end of a scene: a replayed one goes back to the list (the scenario starts again).
   void SceneEnd() {
     const int played = b_.NewLabel();
@@ -141,18 +151,19 @@ void Writer::Extras(int title) {
   const int scenes_left = IfEqual(answer, 25);
   b_.Jump(gallery);
   b_.Bind(scenes_left);
-  // A scene chosen: played from its start, without the flag its way sets.
-  b_.Cmd(156, {Arg::Var(kReplayVar), Arg::VarValue(answer)});
-  b_.Cmd(156, {Arg::Var(kBattleResultVar), Arg::Lit(0)});
+  // A scene chosen: played from its start (ReplayFrom); any other answer goes to the title.
   const int not_forest = IfEqual(answer, static_cast<uint16_t>(kFirstSceneAnswer + kForestFlag - 1));
+  ReplayFrom(answer);
   b_.Jump(forest_scene);
   b_.Bind(not_forest);
   const int not_slope = IfEqual(answer, static_cast<uint16_t>(kFirstSceneAnswer + kSlopeFlag - 1));
-  Background("BGHILL2", 10);  // the evening hill the slope's pages stand on in play
+  ReplayFrom(answer);
+  // The evening hill in its glow, as play leaves it after the rule wipe, with the story's music.
   b_.Cmd(163, {Arg::S("/0:YUUBE")});
+  Background("BGHILL2", 10);
+  Music(kStoryMusic);
   b_.Jump(slope_scene);
   b_.Bind(not_slope);
-  b_.Cmd(156, {Arg::Var(kReplayVar), Arg::Lit(0)});
   b_.Jump(title);
   b_.Bind(not_scenes);
   const int not_music = IfEqual(answer, 27);
@@ -172,6 +183,10 @@ std::vector<uint8_t> DemoScenario(const Story& story, const VoiceClips& clips) {
   w.scene_list = b.NewLabel();
   w.forest_scene = b.NewLabel();
   w.slope_scene = b.NewLabel();
+  // Each start of the scenario: no picture tone, and pictures shown are marked as seen (a
+  // replayed scene, however it was left, may have left its tone and stopped the marking).
+  b.Cmd(163, {Arg::S("/A:NULL")});
+  b.Cmd(19, {Arg::W(0)});
   // Where the scenario starts again from: after a replayed scene (3) the opening is not shown.
   b.Cmd(73, {Arg::W(1), Arg::Var(kComeBackVar)});
   const int opening = w.IfEqual(kComeBackVar, 3);

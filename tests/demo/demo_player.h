@@ -67,6 +67,7 @@ struct Checkpoint {
   bool window_open = false, plate = false, hp_bar = false;
   bool replaying = false;    // a rewind replay shows the page
   bool full_screen = false, voice = false;
+  bool saving = false, loading = false;  // the script allows saving, loading
   int32_t backlog_voice = 0;  // the backlog entry whose voice was asked for again (index + 1)
 };
 
@@ -206,6 +207,8 @@ class Player {
     c.replaying = RewindReplaying();
     c.full_screen = g_FullScreen != 0;
     c.voice = g_VoicePlaying != 0;
+    c.saving = g_ScriptSwitch100 != 0;
+    c.loading = g_ScriptSwitch70 != 0;
     c.backlog_voice = g_BacklogView.voice_entry;
     run_.checkpoints.push_back(c);
     const auto& skip = plan_.unchecked_frames;

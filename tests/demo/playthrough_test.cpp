@@ -58,6 +58,11 @@ std::vector<std::string> ForestPages(bool won, int hits) {
   return PagesOf(blocks);
 }
 
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 const Checkpoint* Find(const PlayRecord& run, const std::string& name) {
   for (const Checkpoint& c : run.checkpoints) {
     if (c.name == name) return &c;
@@ -217,22 +222,42 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
   EXPECT_TRUE(ScenarioFlagSet(86)) << "the staff roll seen";
 }
 
-TEST_F(PlaythroughTest, TheSlopeWayWithTheKeysAloneGoesWithoutABattleAndAltEnterTogglesFullScreen) {
+// The slope way read with the keys; after the staff roll its scene is replayed from the scene
+// list, where a save and a quick save are asked for on its last two pages and refused; then a new
+// game from the title, quit on its first page.
+TEST_F(PlaythroughTest, TheSlopeWayWithTheKeysAloneGoesWithoutABattleAndAltEnterTogglesFullScreenThenItsSceneReplaysAsPlayedWithoutSaving) {
   ASSERT_TRUE(folder_.Fresh());
+  std::vector<std::string> blocks = kOpening;
+  for (const char* b : {"slope", "night", "night slope", "wish"}) blocks.push_back(b);
+  const int played = static_cast<int>(PagesOf(blocks).size());
+  const int slope_first = static_cast<int>(PagesOf(kOpening).size()) + 1;
   Plan plan;
   plan.keys = true;
   plan.route = demo::kRouteSlope;
-  plan.titles = {demo::kTitleStart, 0};
+  plan.titles = {demo::kTitleStart, demo::kTitleExtras, demo::kTitleStart};
   plan.full_screen_at = {5, 6};  // Alt+Enter: full screen, then back in a window
+  plan.quit_after = played + 5;
+  plan.commands_at = {{played + 3, kCmdSave}};
+  plan.quick_save_at = played + 4;
+  static std::vector<uint8_t> flags_before;
+  static constexpr int kSlopePlace = 2 * kListColumns;  // row 2, column 0: flag 11's scene
+  const std::string save = folder_.game() + "/SAVE/";
+  plan.steps = {
+      ClickOn(GameMode::kGallery, "", [] { return Centre(g_CgMenu->m_rects[kListButtons + 1]); }),
+      ClickOn(GameMode::kSceneReplay, "scene list", [] { return Centre(g_SceneMenu->m_rects[kSlopePlace]); },
+              [save] { flags_before = FileBytes(save + "f_data.flg"); }),
+      ClickOn(GameMode::kSceneReplay, "scene list again", [] { return Centre(g_SceneMenu->m_rects[kListButtons + 3]); }),
+  };
   const PlayRecord run = Play(plan, "slope", {});
   for (const char* name : {"page 4", "page 5", "page 6"}) ASSERT_NE(Find(run, name), nullptr) << name;
   EXPECT_FALSE(Find(run, "page 4")->full_screen);
   EXPECT_TRUE(Find(run, "page 5")->full_screen);
   EXPECT_FALSE(Find(run, "page 6")->full_screen) << "and back in a window";
 
-  std::vector<std::string> blocks = kOpening;
-  for (const char* b : {"slope", "night", "night slope", "wish"}) blocks.push_back(b);
-  EXPECT_EQ(run.pages, PagesOf(blocks));
+  std::vector<std::string> pages = PagesOf(blocks);
+  for (const std::string& p : PagesOf({"slope"})) pages.push_back(p);
+  pages.push_back(pages[0]);
+  EXPECT_EQ(run.pages, pages) << "the slope's scene replayed from its start to its end";
   EXPECT_EQ(Find(run, "battle turn 1"), nullptr);
   const Checkpoint* roll = Find(run, "staff roll");
   ASSERT_NE(roll, nullptr);
@@ -240,7 +265,36 @@ TEST_F(PlaythroughTest, TheSlopeWayWithTheKeysAloneGoesWithoutABattleAndAltEnter
   EXPECT_EQ(roll->battle_result, 0);
   EXPECT_TRUE(roll->slope_flag);
   EXPECT_FALSE(roll->forest_flag);
-  EXPECT_EQ(run.titles_seen, 2);
+  EXPECT_EQ(run.titles_seen, 3);
+
+  // The replay shows the pages as play showed them (the two before the asks: an ask holds the
+  // page on until the click mark shows), the story's music playing, and allows no saving or
+  // loading; the asked-for save screen never opened and no quick save was written.
+  for (int i = 0; i < 4; ++i) {
+    const Checkpoint* play = Find(run, "page " + std::to_string(slope_first + i));
+    const Checkpoint* again = Find(run, "page " + std::to_string(played + 1 + i));
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(again, nullptr);
+    if (i < 2) {
+      EXPECT_EQ(again->frame, play->frame) << "the slope's page " << i + 1;
+    }
+    EXPECT_EQ(again->bgm, demo::kStoryMusic);
+    EXPECT_TRUE(play->saving && play->loading);
+    EXPECT_FALSE(again->saving || again->loading);
+  }
+  const Checkpoint* back = Find(run, "scene list again");
+  ASSERT_NE(back, nullptr) << "the scene's end comes back to the scene list";
+  EXPECT_TRUE(back->saving && back->loading) << "allowed again";
+  EXPECT_FALSE(std::filesystem::exists(save + "SaveData.QSV"));
+  ASSERT_FALSE(flags_before.empty());
+  EXPECT_EQ(FileBytes(save + "f_data.flg"), flags_before) << "no flag or picture marked by the replay";
+  // Nor does the new game find anything the replay left: its first page is the first game's.
+  const Checkpoint* first = Find(run, "page 1");
+  const Checkpoint* again = Find(run, "page " + std::to_string(played + 5));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->frame, first->frame);
+  EXPECT_TRUE(again->saving && again->loading);
 
   ReadFlagFiles();
   EXPECT_TRUE(ScenarioFlagSet(demo::kSlopeFlag));
