@@ -58,6 +58,39 @@ TEST_F(SaveLoadScreenTest, EachLayoutShowsItsThumbnailsAndKeepsThemThroughADevic
   }
 }
 
+// The buttons' rest and greyed looks and the caption are copied into the screen's background with
+// the sheet's mask: every texel of it stays opaque, or what lies under the screen would show
+// through (between the list's page tabs, a screen drawn before).
+TEST_F(SaveLoadScreenTest, EachLayoutsBackgroundStaysOpaqueUnderItsButtonsAtRestAndGreyed) {
+  WriteSlots({{0, Record(1)}});
+  struct Case {
+    int layout;
+    bool save;  // saving: every page tab usable; loading: only the first page's
+  };
+  for (const Case c : {Case{0, true}, Case{0, false}, Case{1, true}, Case{1, false}}) {
+    SCOPED_TRACE(std::string(c.layout != 0 ? "grid" : "list") + (c.save ? " save" : " load"));
+    g_SaveLoadLayout = c.layout;
+    c.save ? OpenSaveScreen() : OpenLoadScreen();
+    ASSERT_NE(Screen(), nullptr);
+    plat::GpuTexture* background = Screen()->m_background.m_texture.get();
+    ASSERT_NE(background, nullptr);
+    plat::GpuLockedRect locked;
+    ASSERT_EQ(background->Lock(nullptr, &locked), plat::GpuStatus::Ok);
+    int holes = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        if (locked.bits[static_cast<size_t>(y) * locked.pitch + static_cast<size_t>(x) * 4 + 3] == 255) continue;
+        if (holes++ == 0) first_x = x, first_y = y;
+      }
+    }
+    background->Unlock();
+    EXPECT_EQ(holes, 0) << "the first at (" << first_x << ", " << first_y << ")";
+    g_Result = 99;
+    DeleteSaveLoadScreens();
+    c.save ? CloseSaveScreen() : CloseLoadScreen();
+  }
+}
+
 TEST_F(SaveLoadScreenTest, TheGridsQuickPageIsItsOwnPictureWithTenCells) {
   WriteSlots({{0, Record(1)}});
   WriteQuick({Record(21), Record(22)});

@@ -9,6 +9,7 @@ namespace {
 using namespace save_load_layout;
 
 constexpr uint32_t kPageTop = 0x1A2438, kPageBottom = 0x0C1220;
+constexpr int32_t kSkyHeight = 300;  // the page's upper part
 constexpr uint32_t kSlotFill = 0x121A2C, kSlotRim = 0x5A6C98;
 constexpr uint32_t kRestFill = 0x2A3A5C, kRestRim = 0x6A7CA8, kRestText = 0xB8C4DC;
 constexpr uint32_t kHoverFill = 0x3C5488, kHoverRim = 0xC8D8FF, kHoverText = 0xFFFFFF;
@@ -31,8 +32,27 @@ SheetPiece Piece(const ControlRect& r, const char* label, uint32_t fill, uint32_
   return p;
 }
 
-// The four looks of a button, one under the other.
-void Looks(SheetBuilder& sheet, const Look& look, const char* label) {
+// The page's colour at a height of the screen (its upper part lighter).
+uint32_t PageAt(int32_t y) { return y < kSkyHeight ? kPageTop : kPageBottom; }
+
+// The page's colour under a look the screens copy into their background (a button at rest or
+// greyed, a caption), behind its rounded corners: the copy takes the sheet's mask with the
+// colours, so a corner left transparent would cut a hole through the background.
+void Backdrop(SheetBuilder& sheet, const ControlRect& r, uint32_t page) {
+  SheetPiece p;
+  p.shape = PieceShape::kRect;
+  p.x = r.x;
+  p.y = r.y;
+  p.w = r.w;
+  p.h = r.h;
+  p.fill = page;
+  sheet.Add(p);
+}
+
+// The four looks of a button that stands on the page at height y, one under the other.
+void Looks(SheetBuilder& sheet, const Look& look, const char* label, int32_t y) {
+  Backdrop(sheet, LookAt(look, 0), PageAt(y));
+  Backdrop(sheet, LookAt(look, kGreyRow), PageAt(y));
   sheet.Add(Piece(LookAt(look, 0), label, kRestFill, kRestRim, kRestText));
   sheet.Add(Piece(LookAt(look, kHoverRow), label, kHoverFill, kHoverRim, kHoverText));
   sheet.Add(Piece(LookAt(look, kOnRow), label, kOnFill, kOnRim, kOnText));
@@ -49,7 +69,7 @@ SheetBuilder Page() {
   SheetPiece sky;
   sky.shape = PieceShape::kRect;
   sky.w = 800;
-  sky.h = 300;
+  sky.h = kSkyHeight;
   sky.fill = kPageTop;
   page.Add(sky);
   return page;
@@ -87,21 +107,28 @@ bool WriteSaveLoadPictures(const std::string& folder) {
   }
 
   SheetBuilder sheet(kSheetW, kSheetH, 0, true, 255);
-  for (int k = 0; k < 6; ++k) Looks(sheet, kTabLook(k), kTabLabels[k]);
-  Looks(sheet, kGridPageLook[0], "スロット");
-  Looks(sheet, kGridPageLook[1], "クイック");
-  for (int k = 0; k < kCommonCount; ++k) Looks(sheet, kCommonControls[k].look, kCommonLabels[k]);
+  for (int k = 0; k < 6; ++k) Looks(sheet, kTabLook(k), kTabLabels[k], kTabRect(k).y);
+  for (int k = 0; k < 2; ++k) Looks(sheet, kGridPageLook[k], k == 0 ? "スロット" : "クイック", kGridPageRect[k].y);
+  for (int k = 0; k < kCommonCount; ++k) {
+    Looks(sheet, kCommonControls[k].look, kCommonLabels[k], kCommonControls[k].rect.y);
+  }
   sheet.Add(Piece(kEmptyCell, "", kSlotFill, kSlotRim, kRestText));
   sheet.Add(Piece(kEmptyCellSelected, "", kOnFill, kOnRim, kOnText));
-  sheet.Add(Piece(kGreySave, "セーブ", kGreyFill, kGreyRim, kGreyText));
-  sheet.Add(Piece(kGreyLoad, "ロード", kGreyFill, kGreyRim, kGreyText));
-  sheet.Add(Piece(kGreyQuick, "Qロード", kGreyFill, kGreyRim, kGreyText));
-  SheetPiece save = Piece(kCaptionSave, "セーブ", kPageTop, kOnRim, kOnText);
-  save.labelSize = 18;
-  sheet.Add(save);
-  SheetPiece load = Piece(kCaptionLoad, "ロード", kPageTop, kHoverRim, kHoverText);
-  load.labelSize = 18;
-  sheet.Add(load);
+  const ControlRect greys[3] = {kGreySave, kGreyLoad, kGreyQuick};
+  const char* const greyLabels[3] = {"セーブ", "ロード", "Qロード"};
+  const Common greyOf[3] = {kSaveButton, kLoadButton, kQuickSwitch};
+  for (int k = 0; k < 3; ++k) {
+    Backdrop(sheet, greys[k], PageAt(kCommonControls[greyOf[k]].rect.y));
+    sheet.Add(Piece(greys[k], greyLabels[k], kGreyFill, kGreyRim, kGreyText));
+  }
+  for (int mode = 0; mode < 2; ++mode) {
+    const ControlRect& r = mode == 0 ? kCaptionSave : kCaptionLoad;
+    Backdrop(sheet, r, PageAt(kCaptionY));
+    SheetPiece caption = Piece(r, mode == 0 ? "セーブ" : "ロード", kPageTop, mode == 0 ? kOnRim : kHoverRim,
+                               mode == 0 ? kOnText : kHoverText);
+    caption.labelSize = 18;
+    sheet.Add(caption);
+  }
   ok = sheet.WritePicture(folder, "SVLDB") && ok;
   return ok;
 }
