@@ -291,15 +291,22 @@ bool GpuTexture::CopyAndClassifyRow(int y, int left, int right, const uint8_t* s
     } else if (b0 >= left && b1 <= right) {
       CopyAlphaBits64(row + b0, src + static_cast<size_t>(b0 - left) * 4, &clear[i], &opaque[i]);
     } else {
-      // The word's texels outside [left, right) count as transparent: only those inside are
-      // read.
+      // The word's texels outside [left, right) count as transparent. Where the whole word holds
+      // texels written before, it is read whole and those bits are masked off; else only the
+      // texels inside are read.
       const int lo = std::max(left - b0, 0), hi = std::min(right - b0, 64);
       std::memcpy(row + b0 + lo, src + static_cast<size_t>(b0 + lo - left) * 4, static_cast<size_t>(hi - lo) * 4);
-      uint64_t c = 0, o = 0;
-      AlphaBits(row + b0 + lo, hi - lo, &c, &o);
       const uint64_t keep = (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & ~((uint64_t{1} << lo) - 1);
-      clear[i] = (c << lo) | ~keep;
-      opaque[i] = (o << lo) & keep;
+      uint64_t c = 0, o = 0;
+      if (!unwritten_ || b1 <= written_w_) {
+        AlphaBits64(row + b0, &c, &o);
+        clear[i] = c | ~keep;
+        opaque[i] = o & keep;
+      } else {
+        AlphaBits(row + b0 + lo, hi - lo, &c, &o);
+        clear[i] = (c << lo) | ~keep;
+        opaque[i] = (o << lo) & keep;
+      }
     }
   }
   spans_[y] = GpuSpanOfRow(clear, opaque, width_);
