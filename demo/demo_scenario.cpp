@@ -117,14 +117,14 @@ void Writer::Battle() {
   b_.Cmd(233, {Arg::W(0)});
 }
 
-// おまけ: the gallery of the pictures seen, each opened in the viewer and stepped through, with
-// the list buttons to the scene list and the music room; every way out comes back to the title.
-// A scene chosen in the scene list plays from its start; its end starts the scenario again, which
-// then opens the list once more.
+// おまけ: the gallery of the pictures seen, each opened in the viewer and stepped through; each
+// list's buttons lead to the gallery (25), the scene list (26) and the music room (27), its
+// return (28) to the title. A scene chosen in the scene list plays from its start; its end
+// starts the scenario again, which then opens the list once more.
 void Writer::Extras(int title) {
   const uint16_t page = kExtrasVar, answer = kExtrasVar + 1, step = kExtrasVar + 2;
+  const int gallery = b_.NewLabel(), lists = b_.NewLabel(), music = b_.NewLabel();
   b_.Cmd(156, {Arg::Var(page), Arg::Lit(1)});
-  const int gallery = b_.NewLabel();
   b_.Bind(gallery);
   b_.Cmd(156, {Arg::Var(answer), Arg::Lit(0)});
   b_.Cmd(103, {Arg::Var(page), Arg::Var(answer)});
@@ -141,17 +141,23 @@ void Writer::Extras(int title) {
   b_.Bind(last);
   b_.Jump(gallery);
   b_.Bind(not_cell);
-  const int not_list = IfEqual(answer, 25);
+  // Where a list's button leads.
+  b_.Bind(lists);
+  const int not_gallery = IfEqual(answer, 25);
   b_.Jump(gallery);
-  b_.Bind(not_list);
+  b_.Bind(not_gallery);
   const int not_scenes = IfEqual(answer, 26);
+  b_.Jump(scene_list);
+  b_.Bind(not_scenes);
+  const int not_music = IfEqual(answer, 27);
+  b_.Jump(music);
+  b_.Bind(not_music);
+  b_.Jump(title);
+
   b_.Bind(scene_list);
   b_.Cmd(156, {Arg::Var(answer), Arg::Lit(0)});
   b_.Cmd(108, {Arg::Var(page), Arg::Var(answer)});
-  const int scenes_left = IfEqual(answer, 25);
-  b_.Jump(gallery);
-  b_.Bind(scenes_left);
-  // A scene chosen: played from its start (ReplayFrom); any other answer goes to the title.
+  // A scene chosen: played from its start (ReplayFrom); a button as in the other lists.
   const int not_forest = IfEqual(answer, static_cast<uint16_t>(kFirstSceneAnswer + kForestFlag - 1));
   ReplayFrom(answer);
   b_.Jump(forest_scene);
@@ -164,15 +170,11 @@ void Writer::Extras(int title) {
   Music(kStoryMusic);
   b_.Jump(slope_scene);
   b_.Bind(not_slope);
-  b_.Jump(title);
-  b_.Bind(not_scenes);
-  const int not_music = IfEqual(answer, 27);
+  b_.Jump(lists);
+
+  b_.Bind(music);
   b_.Cmd(102, {Arg::Var(answer)});
-  const int music_left = IfEqual(answer, 25);
-  b_.Jump(gallery);
-  b_.Bind(music_left);
-  b_.Bind(not_music);
-  b_.Jump(title);
+  b_.Jump(lists);
 }
 
 }  // namespace

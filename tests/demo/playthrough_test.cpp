@@ -114,8 +114,8 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
   plan.backlog_at = 4;
   plan.backlog_voice_row = 3;  // the voice mark of ミナ's first line
   // After the staff roll, おまけ: the gallery's first picture in the viewer stepped to its end,
-  // the scene list with the forest's scene replayed to its end and back at the list, back to the
-  // gallery, the music room with a track played, back to the title.
+  // the scene list with the forest's scene replayed to its end and back at the list, from there
+  // the music room with a track played, back to the title.
   static uint8_t first_cell = 0, forest_cell = 0;
   static int32_t track_playing = -1;
   static constexpr int kForestPlace = 1 * kListColumns + 4;  // row 1, column 4: flag 10's scene
@@ -128,8 +128,7 @@ TEST_F(PlaythroughTest, TheForestWayWithTheMouseAloneWinsTheBattleThenTheExtrasS
       ClickOn(GameMode::kGallery, "", [] { return Centre(g_CgMenu->m_rects[kListButtons + 1]); }),
       ClickOn(GameMode::kSceneReplay, "scene list", [] { return Centre(g_SceneMenu->m_rects[kForestPlace]); },
               [] { forest_cell = g_ListCells[1 + kListRows * 4]; }),
-      ClickOn(GameMode::kSceneReplay, "scene list again", [] { return Centre(g_SceneMenu->m_rects[kListButtons]); }),
-      ClickOn(GameMode::kGallery, "", [] { return Centre(g_CgMenu->m_rects[kListButtons + 2]); }),
+      ClickOn(GameMode::kSceneReplay, "scene list again", [] { return Centre(g_SceneMenu->m_rects[kListButtons + 2]); }),
       ClickOn(GameMode::kMusicRoom, "music room", [] { return Centre(g_BgmMenu->m_rects[0]); }),
       ClickOn(GameMode::kMusicRoom, "music room track", [] { return Centre(g_BgmMenu->m_rects[kListButtons + 3]); },
               [] { track_playing = g_BgmNo; }),
