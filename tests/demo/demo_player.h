@@ -58,6 +58,7 @@ namespace hl = plat::headless;
 struct Checkpoint {
   std::string name;
   uint64_t frame = 0;        // hash of the presented frame
+  uint64_t at_ms = 0;        // the game's clock since the run began (the pace of everything before)
   uint8_t mode = 0;
   int32_t speaker = -1;
   std::string first_line;    // CP932, of the message window
@@ -151,7 +152,7 @@ struct PlayRecord {
   int titles_seen = 0;
   bool timed_out = false;
   std::string last_state;
-  std::vector<std::string> differing;  // checkpoints whose frame is not the golden one
+  std::vector<std::string> differing;  // checkpoints whose frame or time is not the golden one
 };
 
 class Player {
@@ -167,7 +168,7 @@ class Player {
 
   // name: the run's name in the golden keys; golden may be null (no frames compared).
   Player(Plan plan, std::string name, GoldenFrames* golden)
-      : plan_(std::move(plan)), name_(std::move(name)), golden_(golden) {
+      : plan_(std::move(plan)), name_(std::move(name)), golden_(golden), start_ms_(Now()) {
     Current() = this;
     plat::SetWindowProc(kProbeWindow, &Player::Proc);
     Schedule(500);
@@ -192,6 +193,7 @@ class Player {
     Checkpoint c;
     c.name = name;
     c.frame = g_Device != nullptr ? g_Device->LastCapturedHash() : 0;
+    c.at_ms = Now() - start_ms_;
     c.mode = g_GameMode;
     c.speaker = g_Speaker;
     c.first_line = g_MsgLines[0];
@@ -213,9 +215,9 @@ class Player {
     run_.checkpoints.push_back(c);
     const auto& skip = plan_.unchecked_frames;
     if (std::find(skip.begin(), skip.end(), name) != skip.end()) return;
-    if (golden_ != nullptr && !golden_->Check(name_ + " " + name, c.frame)) {
-      run_.differing.push_back(name);
-    }
+    if (golden_ == nullptr) return;
+    const std::string why = golden_->Check(name_ + " " + name, c.frame, c.at_ms);
+    if (!why.empty()) run_.differing.push_back(name + ": " + why);
   }
 
   void Click(int x, int y) {
@@ -443,6 +445,7 @@ class Player {
   Plan plan_;
   std::string name_;
   GoldenFrames* golden_;
+  uint64_t start_ms_ = 0;
   PlayRecord run_;
   int pages_ = 0, turns_ = 0;
   size_t step_ = 0;

@@ -81,7 +81,7 @@ class PlaythroughTest : public ::testing::Test {
     EXPECT_EQ(code, 0) << name;
     EXPECT_FALSE(run.timed_out) << name << ": the game stood still at " << run.last_state;
     EXPECT_TRUE(run.differing.empty())
-        << name << ": the first frame not as before is at \"" << run.differing.front() << "\" ("
+        << name << ": the first checkpoint not as before is \"" << run.differing.front() << "\" ("
         << run.differing.size() << " in all: " << ::testing::PrintToString(run.differing) << ");\n" << kRegenerate;
     if (::testing::Test::HasFailure() || std::getenv("DEMO_TRACE") != nullptr) {
       std::string read;
