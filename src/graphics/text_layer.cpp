@@ -89,20 +89,58 @@ void TextLayer::ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h) {
   Flush();  // what was uploaded before shows as it was
   const Span xs = ClipSpan(rx, int64_t{rx} + w, m_width);
   const Span ys = ClipSpan(ry, int64_t{ry} + h, m_height);
-  if (xs.Empty() || ys.Empty()) return;
+  ZeroInked({xs.begin, ys.begin, xs.end, ys.end}, Area{}, Area{});
+}
+
+namespace {
+
+// Zeroes [x0, x1) of a row of pixels but for the columns of keep when the row is one of its.
+void ZeroRow(uint8_t* row, int32_t x0, int32_t x1, int32_t keepX0, int32_t keepX1, bool keepRow) {
+  const int32_t k0 = std::max(keepX0, x0), k1 = std::min(keepX1, x1);
+  if (!keepRow || k1 <= k0) {
+    std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(x1 - x0) * 4);
+    return;
+  }
+  std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(k0 - x0) * 4);
+  std::memset(row + static_cast<size_t>(k1) * 4, 0, static_cast<size_t>(x1 - k1) * 4);
+}
+
+}  // namespace
+
+void TextLayer::ZeroInked(const Area& r, const Area& keepA, const Area& keepB) {
+  if (r.Empty()) return;
   // Outside the inked area planes and textures are zero already.
-  const Area a{std::max(xs.begin, m_inked.x0), std::max(ys.begin, m_inked.y0),
-               std::min(xs.end, m_inked.x1), std::min(ys.end, m_inked.y1)};
+  const Area a{std::max(r.x0, m_inked.x0), std::max(r.y0, m_inked.y0), std::min(r.x1, m_inked.x1),
+               std::min(r.y1, m_inked.y1)};
   if (a.Empty()) return;
-  const size_t bytes = static_cast<size_t>(a.x1 - a.x0) * 4;
   for (int32_t j = a.y0; j < a.y1; ++j) {
-    std::memset(PixelA(a.x0, j), 0, bytes);
-    std::memset(PixelB(a.x0, j), 0, bytes);
+    ZeroRow(PixelA(0, j), a.x0, a.x1, keepA.x0, keepA.x1, j >= keepA.y0 && j < keepA.y1);
+    ZeroRow(PixelB(0, j), a.x0, a.x1, keepB.x0, keepB.x1, j >= keepB.y0 && j < keepB.y1);
   }
   m_changed.Add(a);
   if (a.x0 == m_inked.x0 && a.y0 == m_inked.y0 && a.x1 == m_inked.x1 && a.y1 == m_inked.y1) {
     m_inked = Area{};
   }
+}
+
+void TextLayer::BeginSweep() {
+  Flush();  // what was uploaded before shows as it was
+  m_sweeping = true;
+  m_swept = 0;
+}
+
+void TextLayer::EndSweep() {
+  if (!m_sweeping) return;
+  SweepTo(m_height, Area{}, Area{});
+  m_sweeping = false;
+  Upload();
+}
+
+void TextLayer::SweepTo(int64_t bottom, const Area& keepA, const Area& keepB) {
+  if (bottom <= m_swept) return;
+  const int32_t from = m_swept;
+  m_swept = static_cast<int32_t>(std::min<int64_t>(bottom, m_height));
+  ZeroInked({0, from, m_width, m_swept}, keepA, keepB);
 }
 
 void TextLayer::SetPos(int32_t px, int32_t py) {

@@ -59,6 +59,15 @@ class TextLayer : public SpriteBase {
   // Zeroes the rectangle in both planes (the textures follow at the next upload). Only the part
   // that anything was drawn into since the planes were last all zero is written and uploaded.
   void ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h);
+  // The whole layer cleared and drawn again with lines of text, top to bottom. Between
+  // BeginSweep and EndSweep the clear is made as the lines come: each line first zeroes the rows
+  // from where the last one's ended down to the last row it can reach, leaving out the cells its
+  // own fills will write over whole, so that most pixels are written once. Lines may go up again
+  // (rows zeroed once are left as they are). EndSweep zeroes the rows left and uploads. In
+  // between only DrawText and DrawTextLine are to be called; the planes and textures end as
+  // after ClearRect of the whole layer, the same draws and an upload.
+  void BeginSweep();
+  void EndSweep();
 
   // Position, resp. extra offset and quad size; the quad follows.
   void SetPos(int32_t px, int32_t py);
@@ -123,10 +132,22 @@ class TextLayer : public SpriteBase {
   size_t Offset(int32_t px, int32_t py) const {
     return 128 + (static_cast<size_t>(py) * static_cast<size_t>(m_width) + px) * 4;
   }
+  // [x0, x1) x [y0, y1) of the planes; empty when x1 <= x0.
+  struct Area {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(const Area& a);
+  };
   void ResetPlanes();
   void MakeTextures();
   void DrawLine(const TextRecord& record);
   void UpdateQuad() { SpriteBase::UpdateQuad(m_quad); }
+  // Zeroes the inked part of a, in plane A but for keepA and in plane B but for keepB.
+  void ZeroInked(const Area& a, const Area& keepA, const Area& keepB);
+  // While sweeping: the rows from the last swept one to bottom zeroed (but for the keeps).
+  void SweepTo(int64_t bottom, const Area& keepA, const Area& keepB);
+  // While sweeping: the rows a line of text at (x, y) in a size can reach zeroed.
+  void SweepForLine(const char* text, int32_t x, int32_t y, int32_t size);
 
   int32_t m_visible = 0;
   int32_t m_width = 0, m_height = 0;
@@ -134,17 +155,14 @@ class TextLayer : public SpriteBase {
   std::unique_ptr<uint8_t[]> m_planeA, m_planeB;
   TexturePtr m_texA, m_texB;
   plat::GpuVertex m_quad[4] = {};
-  // [x0, x1) x [y0, y1) of the planes; empty when x1 <= x0.
-  struct Area {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    void Add(const Area& a);
-  };
   Area m_changed;    // changed since the last upload, not to be shown yet
   Area m_committed;  // uploaded, to be copied into the textures
   // Outside it every pixel of both planes is zero, and so is every texel of the layer's area of
   // both textures, or will be once what changed is copied in: what ClearRect has to zero.
   Area m_inked;
+  // Sweeping, and the rows above this one zeroed (or left to fills that write them whole).
+  bool m_sweeping = false;
+  int32_t m_swept = 0;
 };
 
 // The screen-wide layer: 800 x 600 whatever the game size.

@@ -58,6 +58,7 @@ void TextLayer::DrawLine(const TextRecord& record) {
   char text[kTextRecordTextSize];
   std::memcpy(text, record.text, sizeof(text));
   text[sizeof(text) - 1] = '\0';
+  if (m_sweeping) SweepForLine(text, record.x, y0, record.fontSize);
   // Every cell begins with a fill of the whole cell, so where the next cell of the line will
   // cover a cell again its fill is left out: a character is drawn once the next one's place is
   // known, its fill ending there.
@@ -88,6 +89,33 @@ void TextLayer::DrawLine(const TextRecord& record) {
   });
   if (pending) draw(pendingX, pendingChars, kNoCellFillEnd);
   SetCellFillEnd(kNoCellFillEnd);
+}
+
+void TextLayer::SweepForLine(const char* text, int32_t x, int32_t y, int32_t size) {
+  const int32_t cell = GlyphDrawSize(size);
+  // Every character's drawing begins with the fill of its cell (up to the next cell, which
+  // begins with its own, as DrawLine has it): where the cells follow one another without a gap,
+  // [first, last + cell) x [y, y + cell) of plane A, and that 2 pixels right and down of plane B,
+  // are written whole by the line's fills before anything else it draws, and need no zeroing.
+  int64_t first = 0, last = 0;
+  bool any = false, joined = true;
+  WalkLine(text, x, size, [&](int64_t px, const uint8_t*) {
+    const int64_t at = ClampPos(px);
+    if (any && (at < last || at > last + cell)) joined = false;
+    if (!any) first = at;
+    any = true;
+    last = at;
+  });
+  Area keepA, keepB;
+  if (any && joined && cell > 0) {
+    const Span xs = ClipSpan(first, last + cell, m_width), ys = ClipSpan(y, int64_t{y} + cell, m_height);
+    const Span bxs = ClipSpan(first + kShadowOffset, last + cell + kShadowOffset, m_width);
+    const Span bys = ClipSpan(int64_t{y} + kShadowOffset, int64_t{y} + cell + kShadowOffset, m_height);
+    keepA = {xs.begin, ys.begin, xs.end, ys.end};
+    keepB = {bxs.begin, bys.begin, bxs.end, bys.end};
+  }
+  // The rows the line may reach: those it marks changed.
+  SweepTo(int64_t{y} + cell + kShadowOffset + kGlyphOverhang, keepA, keepB);
 }
 
 void TextLayer::DrawSelection(int32_t sx, int32_t sy, int32_t w, int32_t h, uint32_t colour) {

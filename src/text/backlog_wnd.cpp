@@ -268,7 +268,7 @@ void BacklogDrawPage(int32_t top, int render) {
   view.text_x = 144;
   view.line_height = 22;
   TextLayer& layer = *wnd.m_textLayer;
-  layer.ClearRect(0, 0, layer.Width(), layer.Height());  // kept shown, its textures kept
+  layer.BeginSweep();  // the page's clear made as its lines come; kept shown, its textures kept
   layer.SetVisible(1);
   // The marks that change are cleared; those that stay as they are keep their labels.
   bool keep[kBacklogPerPage];
@@ -312,6 +312,7 @@ void BacklogDrawPage(int32_t top, int render) {
       layer.DrawText(g_BacklogPage[g_BacklogEntryFirst[e] + i], 144, y + 22 * i, 0);
     }
   }
+  layer.EndSweep();
   view.thumb_pos = BacklogThumbPos();
   wnd.SetControlValue(3, view.thumb_pos);
   g_Gfx->SetTextStyle(saved.fontIndex, saved.fontSize, saved.weight, saved.colour, saved.shadowColour);
