@@ -18,7 +18,9 @@
 // under the centre mapped back into the source. Integer positions at scale 1 copy texels 1:1; a
 // scaled draw takes the nearest texel (no filtering).
 //
-// Window thread only. No draw allocates memory.
+// Window thread only. No draw allocates memory. The transitions' large draws over a picture under
+// the whole buffer are shared, in bands of rows, with one worker thread (gpu_bands.h): the same
+// pixels.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -317,7 +319,14 @@ class GpuDevice {
                              float scale_x, float scale_y);
   explicit GpuDevice(GpuPresenter presenter) : presenter_(presenter) {}
   bool AllocateBuffers(int width, int height);
+  // DrawRect finds where and how a draw lands (RectPlan) and draws its rows with DrawRows, the
+  // transitions' large draws in bands of rows shared with a worker thread (gpu_bands.h).
   void DrawRect(const RectDraw& d);
+  struct RectPlan;
+  // The back buffer's rows [y0, y1) of the draw: no member is written but those rows.
+  void DrawRows(const RectDraw& d, const RectPlan& p, int y0, int y1) const;
+  static int TexelRow(const RectDraw& d, const RectPlan& p, int py);
+  bool InBands(const RectDraw& d, const RectPlan& p) const;
   void DrawTriangle(const uint32_t* tex, int tw, int th, const GpuVertex& a, const GpuVertex& b,
                     const GpuVertex& c, uint32_t colour);
   void CaptureFrame();

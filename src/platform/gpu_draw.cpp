@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gpu.h"
+#include "platform/gpu_bands.h"
 #include "platform/gpu_blend.h"
 #include "platform/gpu_veil.h"
 
@@ -279,6 +280,11 @@ int ClampTexel(double t, int lo, int hi) {
 
 bool Finite(float v) { return std::isfinite(v); }
 
+// The bands a shared draw is cut into (gpu_bands.h), each a few microseconds of work, and the
+// smallest buffer worth the hand-over.
+constexpr int kBands = 16;
+constexpr int64_t kMinBandedPixels = 256 * 256;
+
 }  // namespace
 
 bool GpuWideKernelsOn() {
@@ -324,90 +330,138 @@ struct GpuDevice::RectDraw {
   const GpuTexture* texture = nullptr;  // the texture of tex, to learn how its texels look
 };
 
+// What DrawRect found of a draw before its rows: the pixels it covers, its texel columns and the
+// kind of row it is (RectRows draws the rows from it, on any thread for the draws shared in bands).
+struct GpuDevice::RectPlan {
+  int px0 = 0, px1 = 0, py0 = 0, py1 = 0;  // the pixels drawn (empty: only the base)
+  int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;  // the pixels the base reaches
+  bool contiguous = false;
+  int first_col = 0;
+  double first_row = 0;
+  uint32_t fade = 255;
+  bool veil = false;
+  uint32_t veil_texel = kGpuWhite;
+};
+
 void GpuDevice::DrawRect(const RectDraw& d) {
-  int px0, px1, py0, py1;
-  CoveredRange(d.x0, d.x1, width_, &px0, &px1);
-  CoveredRange(d.y0, d.y1, height_, &py0, &py1);
-  ClipToDamage(&px0, &px1, &py0, &py1);
+  RectPlan p;
+  CoveredRange(d.x0, d.x1, width_, &p.px0, &p.px1);
+  CoveredRange(d.y0, d.y1, height_, &p.py0, &p.py1);
+  ClipToDamage(&p.px0, &p.px1, &p.py0, &p.py1);
   // The pixels the base reaches: all of the buffer that is being drawn.
-  int bx0 = 0, bx1 = width_, by0 = 0, by1 = height_;
-  ClipToDamage(&bx0, &bx1, &by0, &by1);
+  p.bx0 = 0, p.bx1 = width_, p.by0 = 0, p.by1 = height_;
+  ClipToDamage(&p.bx0, &p.bx1, &p.by0, &p.by1);
+  if (p.px0 >= p.px1 || p.py0 >= p.py1) {
+    p.px1 = p.px0;
+    DrawRows(d, p, p.by0, p.by1);
+    return;
+  }
+  const int n = p.px1 - p.px0;
+
+  // Texel columns: contiguous at scale 1, else a map built once per draw.
+  p.contiguous = d.tex != nullptr && d.du == 1.0;
+  if (p.contiguous) {
+    double base = std::floor(d.u0 + (p.px0 + 0.5 - d.x0));
+    // Exact texel range: clip the pixels whose column would leave [cl, cr).
+    int c0 = static_cast<int>(base);
+    if (c0 < d.cl) {
+      p.px0 += d.cl - c0;
+      c0 = d.cl;
+    }
+    if (c0 + (p.px1 - p.px0) > d.cr) p.px1 = p.px0 + (d.cr - c0);
+    if (p.px0 >= p.px1) {
+      p.px1 = p.px0;
+      DrawRows(d, p, p.by0, p.by1);
+      return;
+    }
+    p.first_col = c0;
+  } else if (d.tex != nullptr) {
+    for (int i = 0; i < n; ++i) {
+      column_map_[i] = ClampTexel(d.u0 + (p.px0 + i + 0.5 - d.x0) * d.du, d.cl, d.cr);
+    }
+  } else {
+    std::fill_n(row_texels_.get(), n, kGpuWhite);
+  }
+  const int count = p.px1 - p.px0;
+  // At vertical scale 1 the texel row steps by one per pixel row (adding whole numbers to the
+  // mapped centre is exact), so only the first needs the floor.
+  p.first_row = std::floor(d.v0 + (p.py0 + 0.5 - d.y0));
+  // A fade (white colour of alpha 1..254) of opaque texels has a kernel of its own.
+  p.fade = (d.colour & ~kAlphaMask) == 0x00FFFFFFu ? d.colour >> 24 : 255;
+  // The texels the draw reaches all one translucent texel (no texture: white): a veil, modulated
+  // once. Not through a mask, whose bytes give the alpha.
+  p.veil = d.mask == nullptr;
+  if (p.veil && d.tex != nullptr) {
+    const int ca = p.contiguous ? p.first_col : column_map_[0];
+    const int cb = p.contiguous ? p.first_col + count - 1 : column_map_[count - 1];
+    const int ra = TexelRow(d, p, p.py0), rb = TexelRow(d, p, p.py1 - 1);
+    const GpuRect reached{std::min(ca, cb), std::min(ra, rb), std::max(ca, cb) + 1, std::max(ra, rb) + 1};
+    p.veil = VeilOf(*d.texture, reached, &p.veil_texel);
+  }
+  if (p.veil && d.colour != kGpuWhite) p.veil_texel = ModulatePixel(p.veil_texel, d.colour);
+
+  if (InBands(d, p)) {
+    // Bands of whole rows of the buffer, the rows of the draw and of the base alike.
+    auto band = [&](int k) {
+      const int top = p.by0 + (p.by1 - p.by0) * k / kBands, bottom = p.by0 + (p.by1 - p.by0) * (k + 1) / kBands;
+      DrawRows(d, p, top, bottom);
+    };
+    bands::Run(kBands, band);
+    return;
+  }
+  DrawRows(d, p, p.by0, p.by1);
+}
+
+int GpuDevice::TexelRow(const RectDraw& d, const RectPlan& p, int py) {
+  return d.dv == 1.0 ? ClampTexel(p.first_row + (py - p.py0), d.ct, d.cb)
+                     : ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
+}
+
+bool GpuDevice::InBands(const RectDraw& d, const RectPlan& p) const {
+  // The transitions' step frames: a picture faded in, or shown through a mask, in one pass over
+  // a picture under the whole buffer, covering most of it. Their rows read only the textures, the
+  // mask and the base and write only their own row of the buffer (no scratch rows).
+  if (d.base == nullptr || !p.contiguous || p.veil || d.dv != 1.0) return false;
+  const bool through_mask = d.mask != nullptr && d.colour == kGpuWhite;
+  const bool faded = d.mask == nullptr && p.fade < 255;
+  const int64_t drawn = int64_t(p.px1 - p.px0) * (p.py1 - p.py0);
+  const int64_t whole = int64_t(p.bx1 - p.bx0) * (p.by1 - p.by0);
+  return (through_mask || faded) && whole >= kMinBandedPixels && drawn * 2 >= whole;
+}
+
+void GpuDevice::DrawRows(const RectDraw& d, const RectPlan& p, int y0, int y1) const {
   auto base_part = [&](int py, int x0, int x1) {
     if (d.base != nullptr && x0 < x1) {
       std::memcpy(back_.get() + static_cast<size_t>(py) * width_ + x0, d.base + py * d.base_stride + x0,
                   static_cast<size_t>(x1 - x0) * 4);
     }
   };
-  auto base_rows = [&](int y0, int y1) {
-    for (int py = std::max(y0, by0); py < std::min(y1, by1); ++py) base_part(py, bx0, bx1);
+  auto base_rows = [&](int from, int to) {
+    for (int py = std::max({from, p.by0, y0}); py < std::min({to, p.by1, y1}); ++py) base_part(py, p.bx0, p.bx1);
   };
-  if (px0 >= px1 || py0 >= py1) {
-    base_rows(by0, by1);
+  if (p.px0 >= p.px1) {
+    base_rows(p.by0, p.by1);
     return;
   }
-  const int n = px1 - px0;
-
-  // Texel columns: contiguous at scale 1, else a map built once per draw.
-  bool contiguous = d.tex != nullptr && d.du == 1.0;
-  int first_col = 0;
-  if (contiguous) {
-    double base = std::floor(d.u0 + (px0 + 0.5 - d.x0));
-    // Exact texel range: clip the pixels whose column would leave [cl, cr).
-    int c0 = static_cast<int>(base);
-    if (c0 < d.cl) {
-      px0 += d.cl - c0;
-      c0 = d.cl;
-    }
-    if (c0 + (px1 - px0) > d.cr) px1 = px0 + (d.cr - c0);
-    if (px0 >= px1) {
-      base_rows(by0, by1);
-      return;
-    }
-    first_col = c0;
-  } else if (d.tex != nullptr) {
-    for (int i = 0; i < n; ++i) {
-      column_map_[i] = ClampTexel(d.u0 + (px0 + i + 0.5 - d.x0) * d.du, d.cl, d.cr);
-    }
-  } else {
-    std::fill_n(row_texels_.get(), n, kGpuWhite);
-  }
+  const int px0 = p.px0, px1 = p.px1, bx0 = p.bx0, bx1 = p.bx1;
   const int count = px1 - px0;
-  // At vertical scale 1 the texel row steps by one per pixel row (adding whole numbers to the
-  // mapped centre is exact), so only the first needs the floor.
-  const bool unit_rows = d.dv == 1.0;
-  const double first_row = std::floor(d.v0 + (py0 + 0.5 - d.y0));
-  auto texel_row = [&](int py) {
-    return unit_rows ? ClampTexel(first_row + (py - py0), d.ct, d.cb)
-                     : ClampTexel(d.v0 + (py + 0.5 - d.y0) * d.dv, d.ct, d.cb);
-  };
-  // A fade (white colour of alpha 1..254) of opaque texels has a kernel of its own.
-  const uint32_t fade = (d.colour & ~kAlphaMask) == 0x00FFFFFFu ? d.colour >> 24 : 255;
-  // The texels the draw reaches all one translucent texel (no texture: white): a veil, modulated
-  // once. Not through a mask, whose bytes give the alpha.
-  uint32_t veil_texel = kGpuWhite;
-  bool veil = d.mask == nullptr;
-  if (veil && d.tex != nullptr) {
-    const int ca = contiguous ? first_col : column_map_[0];
-    const int cb = contiguous ? first_col + count - 1 : column_map_[count - 1];
-    const int ra = texel_row(py0), rb = texel_row(py1 - 1);
-    const GpuRect reached{std::min(ca, cb), std::min(ra, rb), std::max(ca, cb) + 1, std::max(ra, rb) + 1};
-    veil = VeilOf(*d.texture, reached, &veil_texel);
-  }
-  if (veil && d.colour != kGpuWhite) veil_texel = ModulatePixel(veil_texel, d.colour);
+  const int first_col = p.first_col;
+  const bool contiguous = p.contiguous;
+  const uint32_t fade = p.fade;
 
-  base_rows(by0, py0);
-  for (int py = py0; py < py1; ++py) {
+  base_rows(p.by0, p.py0);
+  for (int py = std::max(p.py0, y0); py < std::min(p.py1, y1); ++py) {
     uint32_t* dst = back_.get() + static_cast<size_t>(py) * width_ + px0;
     const uint32_t* under = d.base != nullptr ? d.base + py * d.base_stride + px0 : dst;
     const uint32_t* src = row_texels_.get();
-    if (veil) {
+    if (p.veil) {
       base_part(py, bx0, px0);
       base_part(py, px1, bx1);
-      VeilRowAny(dst, under, count, veil_texel);
+      VeilRowAny(dst, under, count, p.veil_texel);
       continue;
     }
     if (d.tex != nullptr) {
-      const int row = texel_row(py);
+      const int row = TexelRow(d, p, py);
       const uint32_t* tex_row = d.tex + static_cast<size_t>(row) * d.tex_width;
       const GpuRowSpan& span = d.spans[row];
       if (contiguous && d.mask != nullptr) {
@@ -457,7 +511,7 @@ void GpuDevice::DrawRect(const RectDraw& d) {
     }
     BlendRowAny(dst, src, under, count, d.colour);
   }
-  base_rows(py1, by1);
+  base_rows(p.py1, p.by1);
 }
 
 GpuStatus GpuDevice::Clear(uint32_t argb, const GpuRect* rect) {
