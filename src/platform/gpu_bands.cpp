@@ -58,10 +58,15 @@ class Pool {
 
   void Run(int count, void (*fn)(void*, int), void* ctx) {
     if (count <= 0) return;
-    if (count > kMaxBands || !Started()) {
+    // A second caller at the same time (not the window thread) draws alone.
+    if (count > kMaxBands || !Started() || running_draw_.exchange(true, std::memory_order_acquire)) {
       for (int k = 0; k < count; ++k) fn(ctx, k);
       return;
     }
+    struct Ending {
+      std::atomic<bool>& flag;
+      ~Ending() { flag.store(false, std::memory_order_release); }
+    } ending{running_draw_};
     if (++serial_ == 0) ++serial_;  // 0: no draw yet
     const uint32_t serial = serial_;
     const bool back_to_back = Clock::now() - last_end_ < kBackToBack;
@@ -189,6 +194,7 @@ class Pool {
   std::atomic<uint32_t> finished_{0};  // the last draw the worker has finished its bands of
   std::atomic<long> worker_bands_{0};
   std::atomic<bool> held_{false};
+  std::atomic<bool> running_draw_{false};  // a Run is under way
   void (*fn_)(void*, int) = nullptr;  // the posted draw (see the top of the file)
   void* ctx_ = nullptr;
   uint32_t serial_ = 0;         // the caller's

@@ -22,8 +22,8 @@ TEST(GpuBands, EveryBandIsCarriedOutOnceWhicheverThreadTakesIt) {
     // Mostly shared runs, and counts the pool must not share (none; more than it takes).
     const int count = round % 50 == 7 ? bands::kMaxBands + 8 : round % 50 == 9 ? 0 : 1 + static_cast<int>(rng() % bands::kMaxBands);
     for (auto& r : runs) r.store(0);
-    volatile int sink = 0;
     auto band = [&](int k) {
+      volatile int sink = 0;
       for (int i = 0; i < 2000; ++i) sink = sink + i;  // long enough for both threads to take some
       runs[k].fetch_add(1);
     };
