@@ -134,7 +134,13 @@ void OrderedSprite::DrawScaled(plat::GpuDevice* device, float num, float den) {
   int32_t nx = 0;
   if (s != 0.0f) {
     const float c = kSqueezeCentreX - static_cast<float>(sdx);
-    nx = static_cast<int32_t>((static_cast<float>(sdx + sx + lbx) + c - s * c) / s);
+    // A very small scale (the first of very many steps) puts the unscaled place far beyond the
+    // word's range; the picture is then far below a pixel wide, so the place is held at 2^30.
+    constexpr float kFar = 1073741824.0f;
+    float place = (static_cast<float>(sdx + sx + lbx) + c - s * c) / s;
+    if (!(place > -kFar)) place = -kFar;
+    if (!(place < kFar)) place = kFar;
+    nx = static_cast<int32_t>(place);
   }
   SetPos(nx, sy + lby);
   SetScale(s, 1.0f);

@@ -408,6 +408,9 @@ TEST_F(TextureTest, SqueezeAboutX400RestoresThePicture) {
       {1, 2, 200, 0, 0.5f * 800},                        // (200 + 400 - 200) / 0.5 = 800
       {3, 4, 100, 20, 0.75f * int((120 + 380 - 285) / 0.75f)},
       {5, 4, 300, -10, 1.25f * int((290 + 410 - 512.5f) / 1.25f)},
+      // A scale so small that the new x is beyond an int: held at 2^30 (and far below a pixel).
+      {1, 1e9f, 200, 0, (1 / 1e9f) * 1073741824.0f},
+      {-1, 1e9f, 200, 0, (-1 / 1e9f) * -1073741824.0f},
   };
   for (const Case& c : cases) {
     g_drawn.clear();
