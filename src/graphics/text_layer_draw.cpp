@@ -8,6 +8,7 @@
 #include "graphics/text_layer.h"
 #include "save/options.h"
 #include "text/glyph_cell.h"
+#include "text/glyph_draw.h"
 #include "text/plane_copy.h"
 #include "text/text_planes.h"
 
@@ -59,6 +60,30 @@ void TextLayer::DrawLine(const TextRecord& record) {
   std::memcpy(text, record.text, sizeof(text));
   text[sizeof(text) - 1] = '\0';
   if (m_sweeping) SweepForLine(text, record.x, y0, record.fontSize);
+  auto mark = [&](int64_t px) {
+    MarkChanged(px - margin, int64_t{y0} - margin, px + cell + kShadowOffset + margin,
+                int64_t{y0} + cell + kShadowOffset + margin);
+  };
+  // A line of characters all in the glyph caches is filled a row at a time across the line.
+  if (g_FontSmooth != 0 && !PlainCellFills()) {
+    int64_t at[kTextRecordTextSize], px[kTextRecordTextSize];
+    uint8_t chars[kTextRecordTextSize][2];
+    int n = 0;
+    bool ordered = true;
+    WalkLine(text, record.x, record.fontSize, [&](int64_t pos, const uint8_t* c) {
+      px[n] = pos;
+      at[n] = ClampPos(pos);
+      if (n > 0 && at[n] < at[n - 1]) ordered = false;
+      chars[n][0] = c[0];
+      chars[n][1] = c[1];
+      ++n;
+    });
+    if (ordered && DrawCachedLine(gfx, chars, at, n, y0, m_width, m_height, record.colour,
+                                  record.shadowColour)) {
+      for (int k = 0; k < n; ++k) mark(px[k]);
+      return;
+    }
+  }
   // Every cell begins with a fill of the whole cell, so where the next cell of the line will
   // cover a cell again its fill is left out: a character is drawn once the next one's place is
   // known, its fill ending there.
@@ -72,8 +97,7 @@ void TextLayer::DrawLine(const TextRecord& record) {
       gfx.DrawGlyphGdi(nullptr, nullptr, chars, cx, y0, m_width, m_height, record.colour,
                        record.shadowColour);
     }
-    MarkChanged(px - margin, int64_t{y0} - margin, px + cell + kShadowOffset + margin,
-                int64_t{y0} + cell + kShadowOffset + margin);
+    mark(px);
   };
   bool pending = false;
   int64_t pendingX = 0;

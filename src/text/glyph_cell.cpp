@@ -66,30 +66,67 @@ inline void FillRowSse2(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base
 }
 #endif
 
-// n x n pixels at (x0, y0) of a plane in the four pixel bytes of a text colour value: bits 16-23
-// first, bits 0-7 third; the alpha from src (rows stride bytes apart), or 0 without it.
+// The pixel of a text colour value as a little-endian word: bits 16-23 first, bits 0-7 third.
+uint32_t ColourWord(uint32_t colour) {
+  return (colour >> 16 & 0xFF) | (colour >> 8 & 0xFF) << 8 | (colour & 0xFF) << 16;
+}
+
+void FillRow(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base, bool plain) {
+#if defined(__SSE2__)
+  if (!plain) {
+    FillRowSse2(d, src, n, base);
+    return;
+  }
+#endif
+  (void)plain;
+  FillRowPlain(d, src, n, base);
+}
+
+// One plane's part of FillCachedLine, the cells' corners (x0 + xs[k], y0). The cells' parts of
+// a row do not overlap, so they are written in any order: a row of up to 64 cells at a time.
+void FillLinePlane(const PlaneView& p, int64_t x0, int64_t y0, int32_t size, const int64_t* xs,
+                   const uint8_t* const* pages, int n, uint32_t colour) {
+  const Span ys = ClipSpan(y0, y0 + size, p.h);
+  if (p.bits == nullptr || ys.Empty()) return;
+  const uint32_t base = ColourWord(colour);
+  const size_t pitch = static_cast<size_t>(p.w) * 4;
+  struct Part {
+    int32_t begin, n;
+    const uint8_t* src;  // the alpha of the part's first pixel in the cell's first row
+  };
+  Part parts[64];
+  for (int k0 = 0; k0 < n; k0 += 64) {
+    int count = 0;
+    for (int k = k0; k < n && k < k0 + 64; ++k) {
+      const int64_t cx = x0 + xs[k];
+      const int64_t end = k + 1 < n ? std::min(cx + size, x0 + xs[k + 1]) : cx + size;
+      const Span span = ClipSpan(cx, end, p.w);
+      if (!span.Empty()) parts[count++] = {span.begin, span.end - span.begin, pages[k] + (span.begin - cx)};
+    }
+    for (int32_t y = ys.begin; y < ys.end; ++y) {
+      uint8_t* row = p.bits + static_cast<size_t>(y) * pitch;
+      const size_t r = static_cast<size_t>(y - y0) * kCachePageSide;
+      for (int i = 0; i < count; ++i) {
+        FillRow(row + static_cast<size_t>(parts[i].begin) * 4, parts[i].src + r, parts[i].n, base, false);
+      }
+    }
+  }
+}
+
+// n x n pixels at (x0, y0) of a plane in the four pixel bytes of a text colour value (ColourWord);
+// the alpha from src (rows stride bytes apart), or 0 without it.
 void FillRect(const PlaneView& p, int64_t x0, int64_t y0, int32_t n, int64_t end, uint32_t colour,
               const uint8_t* src, int32_t stride, bool plain) {
   const Span xs = ClipSpan(x0, std::min(x0 + n, end), p.w);
   const Span ys = ClipSpan(y0, y0 + n, p.h);
   if (p.bits == nullptr || xs.Empty() || ys.Empty()) return;
-  // The pixel as a little-endian word.
-  const uint32_t base = (colour >> 16 & 0xFF) | (colour >> 8 & 0xFF) << 8 | (colour & 0xFF) << 16;
+  const uint32_t base = ColourWord(colour);
   const int32_t w = xs.end - xs.begin;
   uint8_t* d = p.bits + (static_cast<size_t>(ys.begin) * p.w + xs.begin) * 4;
   const size_t pitch = static_cast<size_t>(p.w) * 4;
   const uint8_t* s = src == nullptr ? nullptr : src + static_cast<size_t>(ys.begin - y0) * stride + (xs.begin - x0);
   for (int32_t y = ys.begin; y < ys.end; ++y, d += pitch) {
-#if defined(__SSE2__)
-    if (!plain) {
-      FillRowSse2(d, s, w, base);
-    } else {
-      FillRowPlain(d, s, w, base);
-    }
-#else
-    (void)plain;
-    FillRowPlain(d, s, w, base);
-#endif
+    FillRow(d, s, w, base, plain);
     if (s != nullptr) s += stride;
   }
 }
@@ -131,6 +168,16 @@ void GlyphCell::Upload(TexturePtr* texA, TexturePtr* texB, int32_t n) const {
   if (x > INT32_MAX - kShadowOffset || y > INT32_MAX - kShadowOffset) return;
   UploadPlaneRect(b, texB, x + kShadowOffset, y + kShadowOffset, n, n);
 }
+
+void FillCachedLine(const PlaneView& a, const PlaneView& b, int32_t y, int32_t size,
+                    const int64_t* xs, const uint8_t* const* pages, int n, uint32_t colour,
+                    uint32_t shadow) {
+  if (size <= 0 || size > kCachePageSide || n <= 0) return;
+  FillLinePlane(a, 0, y, size, xs, pages, n, colour);
+  FillLinePlane(b, kShadowOffset, int64_t{y} + kShadowOffset, size, xs, pages, n, shadow);
+}
+
+bool PlainCellFills() { return g_PlainCellFill; }
 
 void SetPlainCellFills(bool on) { g_PlainCellFill = on; }
 

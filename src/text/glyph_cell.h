@@ -50,6 +50,17 @@ struct GlyphCell {
   }
 };
 
+// The fills of a line of n cached cells of one size at row y, cell k at xs[k] (never left of the
+// one before) with the alpha of pages[k] (kCachePageSide bytes a row): each cell's fill ends where
+// the next one begins, the last is whole, plane B's 2 pixels right and down. The pixels are those
+// of the cells' Fill one after another; the rows are written one at a time, across the line.
+void FillCachedLine(const PlaneView& a, const PlaneView& b, int32_t y, int32_t size,
+                    const int64_t* xs, const uint8_t* const* pages, int n, uint32_t colour,
+                    uint32_t shadow);
+
+// Whether cell fills are made pixel by pixel and whole (SetPlainCellFills).
+bool PlainCellFills();
+
 // The column where the fills of the cells made from now on end (kNoCellFillEnd: none), for a
 // line whose next cell will cover the rest of this one: each cell's drawing begins with its fill,
 // and what a fill writes under the next cell's fill is written over whole.

@@ -8,3 +8,13 @@
 // character counts as unavailable, as when the fonts service cannot give one.
 using GrayOutlineRefusal = bool (*)(uint16_t code);
 extern GrayOutlineRefusal g_GrayOutlineRefusal;
+
+class GfxEngine;
+
+// A line of n characters (chars[k] at column xs[k], never left of the one before) in the engine's
+// text style into its planes (w x h each) at row y, as DrawGlyphGray draws them one after another
+// with each fill ending where the next cell begins (SetCellFillEnd): done, and true, only when
+// the style's size is one the caches hold and every character is in them (each use counted);
+// else nothing is done.
+bool DrawCachedLine(GfxEngine& engine, const uint8_t (*chars)[2], const int64_t* xs, int n,
+                    int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow);

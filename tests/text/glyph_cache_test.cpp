@@ -226,6 +226,38 @@ TEST_F(GlyphCacheTest, LinesLeavingOutFillsUnderTheNextCellGiveThePlainPixels) {
   g_FontSmooth = 1;
 }
 
+// A line whose characters are all cached is filled a row at a time across it: the planes and
+// the uses counted are those of the cells drawn one by one, for half- and full-width characters,
+// tabs, every cached size and lines cut at each edge of the planes.
+TEST_F(GlyphCacheTest, CachedLinesFilledRowByRowGiveThePixelsAndUsesOfCellByCell) {
+  const std::string line = std::string("Wi\tAy") + std::string(reinterpret_cast<const char*>(kA), 2) + "g" +
+                           std::string(reinterpret_cast<const char*>(texttest::kKan), 2) + "Mw.,;";
+  for (const int32_t size : {1, 7, 16, 20, 25, 32}) {
+    for (const int32_t x : {-13, 0, 5, 170}) {
+      SCOPED_TRACE(testing::Message() << size << " " << x);
+      TextLayer layers[2] = {TextLayer(230, 50), TextLayer(230, 50)};
+      std::vector<int32_t> uses[2];
+      for (int plain = 0; plain < 2; ++plain) {
+        SetPlainCellFills(plain != 0);
+        for (GlyphCache& cache : engine_->m_glyphCaches) cache.count = 0;
+        for (const int32_t y : {size % 9 - 4, 50 - size / 2, 10}) {  // the first line fills the cache
+          engine_->SetTextStyle(1, size, 400, 0x00123456 + y, 0x00ABCDEF);
+          layers[plain].DrawText(line.c_str(), x + y, y, -1);
+          engine_->SetTextStyle(0, size, 400, 0x00654321, 0x00FEDCBA - y);
+          layers[plain].DrawText(line.c_str(), x + y + 3, y + 7, -1);
+        }
+        for (const GlyphCache& cache : engine_->m_glyphCaches) {
+          for (int i = 0; i < cache.count; ++i) uses[plain].push_back(cache.keys[i].uses);
+        }
+      }
+      SetPlainCellFills(false);
+      EXPECT_EQ(uses[0], uses[1]);
+      ASSERT_EQ(std::memcmp(layers[0].PlaneA(), layers[1].PlaneA(), layers[0].PlaneBytes()), 0);
+      ASSERT_EQ(std::memcmp(layers[0].PlaneB(), layers[1].PlaneB(), layers[0].PlaneBytes()), 0);
+    }
+  }
+}
+
 TEST_F(GlyphCacheTest, TheWeightRuleThinsOnlyFontZeroFromSize21) {
   struct Case {
     int32_t font, size, weight, want;

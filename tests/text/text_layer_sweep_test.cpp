@@ -32,8 +32,8 @@ TEST_F(TextLayerSweepTest, APageSweptLineByLineEndsAsOneClearedFirst) {
       for (int swept = 0; swept < 2; ++swept) {
         TextLayer& layer = layers[swept];
         std::mt19937 rng(seed);
+        for (GlyphCache& cache : engine_->m_glyphCaches) cache.count = 0;  // later lines find theirs
         auto line = [&](int32_t y, int render) {
-          for (GlyphCache& cache : engine_->m_glyphCaches) cache.count = 0;
           engine_->SetTextStyle(static_cast<int32_t>(rng() % 2), sizes[rng() % std::size(sizes)], 400,
                                 0x00123456 + rng() % 0x100, 0x00ABCDEF);
           const int32_t xs[] = {-13, 0, 5, 150, 200};
