@@ -13,6 +13,8 @@ namespace plat::blend {
 namespace {
 
 constexpr uint32_t kAlphaMask = 0xFF000000u;
+// How far ahead in a row, in pixels, the fade asks for its sources.
+constexpr int kAhead = 256;
 
 // s over d with alpha a, the result opaque.
 inline uint32_t BlendOpaque(uint32_t s, uint32_t d, uint32_t a) {
@@ -43,6 +45,17 @@ __attribute__((target("avx2"))) void FadeRowAvx2(uint32_t* dst, const uint32_t* 
                                                  int n, uint32_t a) {
   const __m256i w = _mm256_set1_epi16(static_cast<short>(a | (255 - a) << 8));
   int i = 0;
+  // A cache line of each source a step, asked for a kilobyte ahead: each texture row is a page of
+  // its own, where the processor's own look-ahead starts again.
+  for (; i + 16 <= n; i += 16) {
+    _mm_prefetch(reinterpret_cast<const char*>(src + i + kAhead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(under + i + kAhead), _MM_HINT_T0);
+    for (int k = i; k < i + 16; k += 8) {
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + k));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), Blend8Pixels(s, d, w, w));
+    }
+  }
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));

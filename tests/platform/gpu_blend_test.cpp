@@ -72,6 +72,21 @@ TEST_P(GpuBlend, FadeOfOneOpaquePictureOverAnotherAtEveryAlpha) {
       ASSERT_EQ(got[i], ModelBlend(new_pic->Pixels()[i], old_pic->Pixels()[i], a))
           << "alpha " << a << " pixel " << i % kSide << "," << i / kSide;
     }
+    if (a % 17 != 0) continue;
+    // Shifted left: rows of 251 pixels (the kernels' shorter steps at the row's end), the old
+    // picture alone to the right of them.
+    constexpr int kShift = 5;
+    ASSERT_EQ(dev->BeginScene(), GpuStatus::Ok);
+    dev->DrawSprite(*old_pic, nullptr, 0, 0);
+    dev->DrawSprite(*new_pic, nullptr, -kShift, 0, a << 24 | 0x00FFFFFFu);
+    ASSERT_EQ(dev->EndScene(), GpuStatus::Ok);
+    const std::vector<uint32_t> shifted = Frame(*dev);
+    for (int i = 0; i < kSide * kSide; ++i) {
+      const int x = i % kSide;
+      const uint32_t want = x < kSide - kShift ? ModelBlend(new_pic->Pixels()[i + kShift], old_pic->Pixels()[i], a)
+                                               : old_pic->Pixels()[i];
+      ASSERT_EQ(shifted[i], want) << "alpha " << a << " shifted pixel " << x << "," << i / kSide;
+    }
   }
 }
 
