@@ -52,8 +52,8 @@ RuleWipeDraw::RuleWipeDraw(Sprite& next, const BmpView* rule, int32_t width, int
       width_(width),
       steps_(steps),
       scratch_(scratch),
-      through_rule_(rule != nullptr && next.m_texture != nullptr && rule->width >= next.iw &&
-                    rule->height >= next.ih && OnlyTheImageShows(*next.m_texture, next.iw, next.ih)) {}
+      through_rule_(rule != nullptr && next.m_texture != nullptr &&
+                    OnlyTheImageShows(*next.m_texture, next.iw, next.ih)) {}
 
 void RuleWipeDraw::Step(int32_t step) {
   if (!through_rule_) {
@@ -68,7 +68,9 @@ void RuleWipeDraw::Step(int32_t step) {
 
 void RuleWipeDraw::Draw(plat::GpuDevice* device, uint32_t colour) {
   if (through_rule_) {
-    next_.DrawThroughMask(device, colour, rule_->bits, static_cast<size_t>(rule_->width), alpha_);
+    // The part of the picture beyond the rule stays hidden: it is not drawn.
+    next_.DrawThroughMask(device, colour, rule_->bits, static_cast<size_t>(rule_->width), rule_->width,
+                          rule_->height, alpha_);
   } else {
     next_.Draw(device, colour);
   }

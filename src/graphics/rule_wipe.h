@@ -20,11 +20,11 @@ void MakeRuleAlpha(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32
 void RuleAlphaTable(uint8_t alpha[kRuleLevels], int32_t width, int32_t steps, int32_t step);
 
 // The new background of a wipe at its steps, shown as the MakeRuleAlpha bytes of the rule say
-// (inside the picture but outside the rule: hidden until the final frame). Where the rule covers
-// the whole picture and nothing of the texture beyond the picture shows, the picture is drawn
-// through the rule's bytes and the step's table, no texel rewritten; otherwise its texture's alpha
-// is rewritten from the rule at each step, through scratch (a byte per pixel of the picture). The
-// two show the same pixels.
+// (inside the picture but outside the rule: hidden until the final frame). Where nothing of the
+// texture beyond the picture shows, the part of the picture the rule covers is drawn through the
+// rule's bytes and the step's table, no texel rewritten, and the rest is not drawn; otherwise its
+// texture's alpha is rewritten from the rule at each step, through scratch (a byte per pixel of
+// the picture). The two show the same pixels.
 class RuleWipeDraw {
  public:
   // rule: an 8-bit picture (its rows as they lie in memory) or nullptr; next, rule and scratch

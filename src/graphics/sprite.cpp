@@ -93,9 +93,10 @@ void Sprite::Draw(plat::GpuDevice* device, uint32_t colour) {
 }
 
 void Sprite::DrawThroughMask(plat::GpuDevice* device, uint32_t colour, const uint8_t* mask, size_t pitch,
-                             const uint8_t alpha[256]) {
+                             int32_t mask_w, int32_t mask_h, const uint8_t alpha[256]) {
   if (!BeginDraw(colour) || device == nullptr) return;
-  const plat::GpuRect image{0, 0, std::min(iw, m_texture->Width()), std::min(ih, m_texture->Height())};
+  const plat::GpuRect image{0, 0, std::max(0, std::min({iw, m_texture->Width(), mask_w})),
+                            std::max(0, std::min({ih, m_texture->Height(), mask_h}))};
   device->DrawSpriteMasked(*m_texture, &image, m_pos[0], m_pos[1], colour, mask, pitch, alpha);
 }
 

@@ -40,10 +40,11 @@ class Sprite : public SpriteBase {
   void Draw(plat::GpuDevice* device, uint32_t colour);
   // Draw with the stored colour when it is non-zero.
   void DrawIfVisible(plat::GpuDevice* device);
-  // As Draw, but only the picture's image and each texel with the alpha alpha[mask byte] (one
-  // byte per texel, rows pitch bytes apart) in place of its own (plat::GpuDevice::DrawSpriteMasked).
+  // As Draw, but only the part of the picture's image the mask covers (mask_w x mask_h from the
+  // top left), each texel with the alpha alpha[mask byte] (one byte per texel, rows pitch bytes
+  // apart) in place of its own (plat::GpuDevice::DrawSpriteMasked).
   void DrawThroughMask(plat::GpuDevice* device, uint32_t colour, const uint8_t* mask, size_t pitch,
-                       const uint8_t alpha[256]);
+                       int32_t mask_w, int32_t mask_h, const uint8_t alpha[256]);
 
   void BlitBmpRects(const uint8_t* bmp, size_t size, const DrawRect* rects, int count,
                     bool masked);

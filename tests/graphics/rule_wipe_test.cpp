@@ -3,6 +3,7 @@
 // headless engine over a rule picture that covers only part of the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gamekit/effect_files.h"
@@ -84,7 +85,7 @@ TEST_F(RuleWipeTest, TheRuleUncoversTheNewBackgroundAndOutsideItTheFinalFrameDoe
 }
 
 // Each step through the rule's bytes shows the frame the texture's alpha rewritten from the rule
-// shows; a rule smaller than the picture rewrites the alpha instead.
+// shows: a rule as large as the picture, and a smaller one (the rest of the picture hidden).
 TEST_F(RuleWipeTest, ThroughTheRuleEachStepShowsWhatTheRewrittenAlphaShows) {
   Stand("NULL", "NULL", "NULL", "BGHILL1");
   Sprite& old_bg = *engine_->m_sceneA.bg;
@@ -92,8 +93,8 @@ TEST_F(RuleWipeTest, ThroughTheRuleEachStepShowsWhatTheRewrittenAlphaShows) {
   const auto pic = gamekit::PictureBytes(gamekit::GradientImage(800, 600, 0x804060, 0x203050));
   ASSERT_TRUE(next.CreateNamed(g_Device, "NEW", pic.data(), pic.size()));
   const gamekit::Bytes bmp = gamekit::RuleBmp(800, 600, [](int32_t x, int32_t y) { return uint8_t((x * 3 + y) % 256); });
-  BmpView rule;
-  ASSERT_TRUE(ParseBmp(bmp.data(), bmp.size(), &rule));
+  BmpView whole;
+  ASSERT_TRUE(ParseBmp(bmp.data(), bmp.size(), &whole));
   std::vector<uint8_t> scratch(800 * 600), hidden(800 * 600);
   auto frame = [&](auto draw_next) {
     EXPECT_GE(GfxEngine::BeginFrame(), 0);
@@ -103,22 +104,28 @@ TEST_F(RuleWipeTest, ThroughTheRuleEachStepShowsWhatTheRewrittenAlphaShows) {
     return g_Device->LastCapturedHash();
   };
   const uint64_t old_only = frame([] {});
-  RuleWipeDraw wipe(next, &rule, 24, 8, scratch.data());
-  ASSERT_TRUE(wipe.ThroughRule());
-  for (int32_t step : {0, 3, 7}) {
-    SCOPED_TRACE(step);
-    wipe.Step(step);
-    const uint64_t through = frame([&] { wipe.Draw(g_Device, 0xFFFFFFFFu); });
-    MakeRuleAlpha(hidden.data(), rule.bits, 800, 600, 24, 8, step);
-    next.SetAlphaFromMask(hidden.data(), 800, 600);
-    EXPECT_EQ(through, frame([&] { next.Draw(g_Device, 0xFFFFFFFFu); }));
-    EXPECT_NE(through, old_only);
+  BmpView smaller = whole;  // the same bytes as rows of 640, 450 of them
+  smaller.width = 640;
+  smaller.height = 450;
+  for (const BmpView* rule : {&whole, &smaller}) {
+    SCOPED_TRACE(rule->width);
+    RuleWipeDraw wipe(next, rule, 24, 8, scratch.data());
+    ASSERT_TRUE(wipe.ThroughRule());
+    for (int32_t step : {0, 3, 7}) {
+      SCOPED_TRACE(step);
+      wipe.Step(step);
+      const uint64_t through = frame([&] { wipe.Draw(g_Device, 0xFFFFFFFFu); });
+      std::fill(hidden.begin(), hidden.end(), uint8_t(255));
+      for (int32_t y = 0; y < rule->height; ++y) {
+        MakeRuleAlpha(hidden.data() + y * 800, rule->bits + y * rule->width, rule->width, 1, 24, 8, step);
+      }
+      next.SetAlphaFromMask(hidden.data(), 800, 600);
+      EXPECT_EQ(through, frame([&] { next.Draw(g_Device, 0xFFFFFFFFu); }));
+      EXPECT_NE(through, old_only);
+    }
+    wipe.Finish();
+    EXPECT_EQ(next.m_texture->Pixels()[0] >> 24, 255u);
   }
-  wipe.Finish();
-  EXPECT_EQ(next.m_texture->Pixels()[0] >> 24, 255u);
-  BmpView small = rule;
-  small.width = 799;
-  EXPECT_FALSE(RuleWipeDraw(next, &small, 24, 8, scratch.data()).ThroughRule());
 }
 
 }  // namespace
