@@ -147,7 +147,15 @@ __attribute__((target("avx2"))) void CopyAlphaBits64(uint32_t* dst, const uint8_
     __m256i v[4];
     for (int j = 0; j < 4; ++j) {
       v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(k + 8 * j) * 4));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k + 8 * j), v[j]);
+    }
+    // Texels that hold their value already are not stored: rows a page leaves as they were (blank
+    // rows, margins) are only read, so their lines are not written back.
+    __m256i* d = reinterpret_cast<__m256i*>(dst + k);
+    const __m256i same = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(d), v[0]), _mm256_cmpeq_epi32(_mm256_loadu_si256(d + 1), v[1])),
+        _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(d + 2), v[2]), _mm256_cmpeq_epi32(_mm256_loadu_si256(d + 3), v[3])));
+    if (_mm256_movemask_epi8(same) != -1) {
+      for (int j = 0; j < 4; ++j) _mm256_storeu_si256(d + j, v[j]);
     }
     const __m256i a01 = _mm256_packs_epi32(_mm256_srai_epi32(v[0], 24), _mm256_srai_epi32(v[1], 24));
     const __m256i a23 = _mm256_packs_epi32(_mm256_srai_epi32(v[2], 24), _mm256_srai_epi32(v[3], 24));

@@ -168,6 +168,23 @@ TEST(GpuSpanOfRow, MatchesAScanOfTheTexels) {
   }
 }
 
+// A texture of 256 x 8 holds the model, and its rows are classified as `whole`, written with the
+// model in one lock, classifies them.
+::testing::AssertionResult HoldsAndClassifiesAsWhole(const GpuTexture& tex, GpuTexture& whole,
+                                                     const std::vector<uint32_t>& model) {
+  if (std::vector<uint32_t>(tex.Pixels(), tex.Pixels() + model.size()) != model) {
+    return ::testing::AssertionFailure() << "texels differ from the model";
+  }
+  GpuLockedRect lr;
+  if (whole.Lock(nullptr, &lr) != GpuStatus::Ok) return ::testing::AssertionFailure() << "lock refused";
+  std::memcpy(lr.bits, model.data(), model.size() * 4);
+  if (whole.Unlock() != GpuStatus::Ok) return ::testing::AssertionFailure() << "unlock refused";
+  for (int y = 0; y < tex.Height(); ++y) {
+    if (!(tex.RowSpan(y) == whole.RowSpan(y))) return ::testing::AssertionFailure() << "row " << y << " classified apart";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Rows written in parts, through locks of rectangles and through WriteRect, hold what was written
 // and are classified as a reading of the whole row classifies them: rows left transparent outside
 // the part, rows with texels on either side, and rows emptied again, over many random parts of a
@@ -201,16 +218,43 @@ TEST(GpuTexture, RowsWrittenInPartsAreClassifiedAsWholeRows) {
         ASSERT_EQ(tex->Unlock(), GpuStatus::Ok);
       }
       ASSERT_FALSE(tex->IsLocked());
-      ASSERT_EQ(std::vector<uint32_t>(tex->Pixels(), tex->Pixels() + model.size()), model) << "step " << step;
-      ASSERT_EQ(whole->Lock(nullptr, &lr), GpuStatus::Ok);
-      std::memcpy(lr.bits, model.data(), model.size() * 4);
-      ASSERT_EQ(whole->Unlock(), GpuStatus::Ok);
-      for (int y = 0; y < tex->Height(); ++y) {
-        ASSERT_EQ(tex->RowSpan(y), whole->RowSpan(y)) << "wide " << wide << " step " << step << " row " << y;
-      }
+      ASSERT_TRUE(HoldsAndClassifiesAsWhole(*tex, *whole, model)) << "wide " << wide << " step " << step;
     }
     const GpuRect outside{0, 0, 300, 2};
     EXPECT_EQ(tex->WriteRect(outside, reinterpret_cast<const uint8_t*>(model.data()), 256 * 4), GpuStatus::InvalidCall);
+  }
+  GpuSetWideBlendKernels(true);
+}
+
+// Rows written again with what they hold but for a texel or two (or nothing) somewhere: the texture
+// holds exactly what was written, each single texel changed wherever it is in its word, and the
+// rows are classified as a reading of the whole row classifies them.
+TEST(GpuTexture, RowsWrittenAgainNearlyUnchangedHoldWhatWasWritten) {
+  auto dev = GpuDevice::Create(16, 16, GpuPresenter::Software);
+  std::mt19937 rng(29);
+  for (bool wide : {true, false}) {
+    GpuSetWideBlendKernels(wide);
+    auto tex = dev->CreateTexture(200, 6);  // 256 x 8
+    auto whole = dev->CreateTexture(200, 6);
+    std::vector<uint32_t> model(256 * 8, 0);
+    for (int step = 0; step < 400; ++step) {
+      const int left = static_cast<int>(rng() % 4) * 32 * (step % 2), top = static_cast<int>(rng() % 8);
+      const GpuRect r{left, top, left + 64 + static_cast<int>(rng() % (193 - left)), top + 1 + static_cast<int>(rng() % (8 - top))};
+      std::vector<uint32_t> part(static_cast<size_t>(r.Width()) * r.Height());
+      for (int y = 0; y < r.Height(); ++y) {
+        std::memcpy(&part[y * r.Width()], &model[(r.top + y) * 256 + r.left], r.Width() * 4);
+      }
+      for (int n = static_cast<int>(rng() % 3); n > 0; --n) {
+        uint32_t& v = part[rng() % part.size()];
+        const uint32_t alpha = rng() % 3;  // clear, opaque or translucent, or only the colour changed
+        v = step % 5 == 0 ? v ^ (1u << (rng() % 24)) : (rng() & 0x00FFFFFFu) | (alpha == 0 ? 0u : alpha == 1 ? 0xFF000000u : (1 + rng() % 254) << 24);
+      }
+      for (int y = 0; y < r.Height(); ++y) {
+        std::memcpy(&model[(r.top + y) * 256 + r.left], &part[y * r.Width()], r.Width() * 4);
+      }
+      ASSERT_EQ(tex->WriteRect(r, reinterpret_cast<const uint8_t*>(part.data()), r.Width() * 4), GpuStatus::Ok);
+      ASSERT_TRUE(HoldsAndClassifiesAsWhole(*tex, *whole, model)) << "wide " << wide << " step " << step;
+    }
   }
   GpuSetWideBlendKernels(true);
 }
