@@ -27,19 +27,6 @@
 
 namespace {
 
-std::unique_ptr<GfxEngine> MakeEngine() {
-  g_ScreenWidth = 800;
-  g_ScreenHeight = 600;
-  g_FullScreen = 0;
-  g_OptEffect = 0;
-  g_FontSmooth = 1;
-  g_FontShadow = 1;
-  auto engine = std::make_unique<GfxEngine>(plat::kMainWindow, 800, 600);
-  g_Gfx = engine.get();
-  engine->ResetScene(nullptr);
-  return engine;
-}
-
 // Thirty lines of twenty full-width characters, in CP932.
 std::vector<std::string> SaveScreenLines() {
   const std::string base = plat::Utf8ToCp932(
@@ -52,7 +39,7 @@ std::vector<std::string> SaveScreenLines() {
 // render: 0 as the save screen draws (each line uploaded), -1 the planes alone.
 void BM_SaveScreenTextPage(benchmark::State& state) {
   const int render = static_cast<int>(state.range(0));
-  auto engine = MakeEngine();
+  auto engine = benchscene::MakeBenchEngine();
   engine->SetTextStyle(1, 18, 400, 0x00FFFFFF, 0x00202020);
   ScreenLayer layer;
   const auto lines = SaveScreenLines();
@@ -104,7 +91,7 @@ void SetScene() {
 
 void BM_MakeThumbnail(benchmark::State& state) {
   SceneFolder folder;
-  auto engine = MakeEngine();
+  auto engine = benchscene::MakeBenchEngine();
   SetScene();
   uint32_t size = 0;
   engine->MakeThumbnail(&size);
@@ -115,7 +102,7 @@ BENCHMARK(BM_MakeThumbnail)->Unit(benchmark::kMicrosecond);
 
 void BM_ThumbnailShrinks(benchmark::State& state) {
   SceneFolder folder;
-  auto engine = MakeEngine();
+  auto engine = benchscene::MakeBenchEngine();
   SetScene();
   ComposeThumbnail();
   BmpView scene;
