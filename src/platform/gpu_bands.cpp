@@ -1,20 +1,22 @@
-// The band pool of the software device (gpu_bands.h): one worker thread, made at the first draw
-// that is shared and never destroyed (it sleeps to the end of the process).
+// The band pool of the software device (gpu_bands.h): its workers are made at the first draw that
+// is shared and never destroyed (they sleep to the end of the process).
 //
-// A draw is posted as one atomic word, (serial, count, next): either thread takes a band by
-// moving `next` on with a compare-exchange that also checks the serial, so a worker that comes
-// after the draw has ended takes nothing of it. The draw's function and context are read only
-// after a band was taken; the caller writes the next draw's only after the worker has said it is
-// through with this one.
+// A draw is posted as one atomic word, (serial, count, next): any thread takes a band by moving
+// `next` on with a compare-exchange that also checks the serial, so a worker that comes after the
+// draw has ended takes nothing of it. The draw's function and context are read only after a band
+// was taken; each worker adds the bands it has carried out to `done_`, and the caller returns (and
+// may post the next draw) only when every band it did not draw itself is counted there.
 //
 // A sleeping worker is of no use to one draw: waking it costs the caller a system call, and it
 // comes late (often on the caller's own processor, after the caller has finished). So draws are
-// shared only with a worker that is awake. It stays awake a little while after each draw, looking
-// for the next; a draw that finds it asleep is drawn here alone, and wakes it afterwards only when
-// the draws come back to back (a transition drawn as fast as it can be), never for frames paced
-// apart. While it looks, the worker yields its processor to anything else that wants it.
+// shared only with workers that are awake. Each stays awake a little while after a draw, looking
+// for the next; a draw that finds them all asleep is drawn here alone, and the sleepers are woken
+// afterwards only when the draws come back to back (a transition drawn as fast as it can be),
+// never for frames paced apart. While it looks, a worker yields its processor to anything else
+// that wants it.
 #include "platform/gpu_bands.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -36,13 +38,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the caller looks again and again for the worker to finish its last band before it
-// sleeps: a few bands' time, never long enough to matter where the worker was descheduled.
+// How long the caller looks again and again for the workers to finish their last bands before it
+// sleeps: a few bands' time, never long enough to matter where a worker was descheduled.
 constexpr std::chrono::microseconds kCallerSpin{30};
-// How long the worker looks for the next draw after one before it sleeps, and how soon after the
-// last one a draw must come to wake a sleeping worker: draws further apart are drawn alone.
+// How long a worker looks for the next draw after one before it sleeps, and how soon after the
+// last one a draw must come to wake sleeping workers: draws further apart are drawn alone.
 constexpr std::chrono::microseconds kWorkerSpin{500};
 constexpr std::chrono::microseconds kBackToBack{500};
+
+// The most workers beside the window thread: the draws' memory traffic gains little from more.
+constexpr int kMostWorkers = 3;
+
+int WorkersFor(unsigned processors) {
+  return processors > 1 ? std::min(kMostWorkers, static_cast<int>(processors) - 1) : 0;
+}
 
 constexpr uint64_t Word(uint32_t serial, int count, int next) {
   return uint64_t(serial) << 32 | uint64_t(count) << 16 | uint64_t(next);
@@ -70,25 +79,26 @@ class Pool {
     if (++serial_ == 0) ++serial_;  // 0: no draw yet
     const uint32_t serial = serial_;
     const bool back_to_back = Clock::now() - last_end_ < kBackToBack;
-    bool posted;
+    bool posted, some_asleep;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      posted = !worker_asleep_;
+      posted = asleep_ < workers_;
+      some_asleep = asleep_ > 0;
       if (posted) {
         fn_ = fn;
         ctx_ = ctx;
+        done_.store(0, std::memory_order_relaxed);
         claim_.store(Word(serial, count, 0), std::memory_order_release);
       }
     }
-    if (!posted) {
+    if (posted) {
+      int mine = 0;
+      for (int k; (k = Take(serial)) >= 0; ++mine) fn(ctx, k);
+      if (mine != count) WaitForWorkers(count - mine);
+    } else {
       for (int k = 0; k < count; ++k) fn(ctx, k);
-      if (back_to_back) Nudge();
-      last_end_ = Clock::now();
-      return;
     }
-    int mine = 0, count_seen = 0;
-    for (int k; (k = Take(serial, &count_seen)) >= 0; ++mine) fn(ctx, k);
-    if (mine != count) WaitForWorker(serial);
+    if (some_asleep && back_to_back) Nudge();
     last_end_ = Clock::now();
   }
 
@@ -99,7 +109,20 @@ class Pool {
     return before;
   }
 
-  bool Hold(bool held) { return held_.exchange(held); }
+  int Hold(int n) {
+    int before;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      before = held_.exchange(n, std::memory_order_release);
+    }
+    wake_.notify_all();
+    return before;
+  }
+
+  int Workers() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return workers_;
+  }
 
   long WorkerBands() const { return worker_bands_.load(std::memory_order_relaxed); }
 
@@ -109,54 +132,56 @@ class Pool {
     if (!on_) return false;
     if (!tried_) {
       tried_ = true;
-      try {
-        std::thread([this] { Work(); }).detach();
-        running_ = true;
-      } catch (const std::system_error&) {
-        running_ = false;
+      const int wanted = WorkersFor(std::thread::hardware_concurrency());
+      for (int index = 0; index < wanted; ++index) {
+        try {
+          std::thread([this, index] { Work(index); }).detach();
+          ++workers_;
+        } catch (const std::system_error&) {
+          break;
+        }
       }
     }
-    return running_;
+    return workers_ > 0;
   }
 
   void Nudge() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      nudged_ = true;
+      ++nudges_;
     }
-    wake_.notify_one();
+    wake_.notify_all();
   }
 
-  // The worker has taken the bands this thread did not and is drawing its last one now, or has
-  // drawn it.
-  void WaitForWorker(uint32_t serial) {
+  // The workers have taken the `theirs` bands this thread did not and are drawing their last ones
+  // now, or have drawn them.
+  void WaitForWorkers(int theirs) {
     const auto spin_end = Clock::now() + kCallerSpin;
     do {
       for (int spins = 0; spins < 16; ++spins) {
-        if (finished_.load(std::memory_order_acquire) == serial) return;
+        if (done_.load(std::memory_order_acquire) == theirs) return;
         GPU_BANDS_PAUSE();
       }
     } while (Clock::now() < spin_end);
     std::unique_lock<std::mutex> lock(mutex_);
-    caller_waiting_ = true;
-    idle_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == serial; });
-    caller_waiting_ = false;
+    caller_waiting_.store(true, std::memory_order_seq_cst);
+    idle_.wait(lock, [&] { return done_.load(std::memory_order_seq_cst) == theirs; });
+    caller_waiting_.store(false, std::memory_order_relaxed);
   }
 
   // The next band of draw `serial`, or -1 when it has none left (or is over).
-  int Take(uint32_t serial, int* count) {
+  int Take(uint32_t serial) {
     uint64_t word = claim_.load(std::memory_order_acquire);
     for (;;) {
       const int c = static_cast<int>(word >> 16 & 0xFFFF), next = static_cast<int>(word & 0xFFFF);
       if (SerialOf(word) != serial || next >= c) return -1;
       if (claim_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-        *count = c;
         return next;
       }
     }
   }
 
-  void Work() {
+  void Work(int index) {
     uint32_t seen = SerialOf(claim_.load(std::memory_order_acquire));
     for (;;) {
       // Look for the next draw a while, then sleep until one is posted or a nudge comes.
@@ -168,47 +193,51 @@ class Pool {
       }
       if (now_posted == seen) {
         std::unique_lock<std::mutex> lock(mutex_);
-        worker_asleep_ = true;
-        wake_.wait(lock, [&] { return nudged_ || SerialOf(claim_.load(std::memory_order_acquire)) != seen; });
-        worker_asleep_ = false;
-        nudged_ = false;
+        ++asleep_;
+        const uint64_t nudges = nudges_;
+        wake_.wait(lock, [&] { return nudges_ != nudges || SerialOf(claim_.load(std::memory_order_acquire)) != seen; });
+        --asleep_;
         now_posted = SerialOf(claim_.load(std::memory_order_acquire));
       }
       seen = now_posted;
-      if (held_.load(std::memory_order_acquire)) continue;  // as if descheduled: takes nothing
-      int count = 0, done = 0;
-      for (int k; (k = Take(seen, &count)) >= 0; ++done) fn_(ctx_, k);
+      if (index < held_.load(std::memory_order_acquire)) {
+        // Held, as if descheduled: it tries the draw it has seen only when let go.
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return index >= held_.load(std::memory_order_acquire); });
+      }
+      int done = 0;
+      for (int k; (k = Take(seen)) >= 0; ++done) fn_(ctx_, k);
       if (done == 0) continue;
       worker_bands_.fetch_add(done, std::memory_order_relaxed);
-      bool notify;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished_.store(seen, std::memory_order_release);
-        notify = caller_waiting_;
+      // The count first, then the caller's flag (both in the one total order, as the caller sets
+      // its flag before it looks at the count): a caller that went to sleep is always woken.
+      done_.fetch_add(done, std::memory_order_seq_cst);
+      if (caller_waiting_.load(std::memory_order_seq_cst)) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        idle_.notify_one();
       }
-      if (notify) idle_.notify_one();
     }
   }
 
-  std::atomic<uint64_t> claim_{0};     // the posted draw: Word(serial, count, next)
-  std::atomic<uint32_t> finished_{0};  // the last draw the worker has finished its bands of
+  std::atomic<uint64_t> claim_{0};  // the posted draw: Word(serial, count, next)
+  std::atomic<int> done_{0};        // the bands of the posted draw the workers have carried out
   std::atomic<long> worker_bands_{0};
-  std::atomic<bool> held_{false};
   std::atomic<bool> running_draw_{false};  // a Run is under way
+  std::atomic<bool> caller_waiting_{false};  // the caller sleeps on idle_ (set under mutex_)
+  std::atomic<int> held_{0};                 // HoldWorkers (set under mutex_)
   void (*fn_)(void*, int) = nullptr;  // the posted draw (see the top of the file)
   void* ctx_ = nullptr;
   uint32_t serial_ = 0;         // the caller's
   Clock::time_point last_end_;  // the caller's: when the last draw ended
 
   std::mutex mutex_;  // guards what follows, and the posting of a draw
-  std::condition_variable wake_;  // the worker's: a draw was posted, or a nudge came
-  std::condition_variable idle_;  // the caller's: the worker finished its bands
-  bool worker_asleep_ = false;
-  bool nudged_ = false;
-  bool caller_waiting_ = false;
+  std::condition_variable wake_;  // the workers': a draw was posted, a nudge came, or a hold changed
+  std::condition_variable idle_;  // the caller's: the workers finished their bands
+  int workers_ = 0;
+  int asleep_ = 0;
+  uint64_t nudges_ = 0;
   bool on_ = true;
   bool tried_ = false;
-  bool running_ = false;
 };
 
 }  // namespace
@@ -217,7 +246,9 @@ void Run(int count, void (*fn)(void*, int), void* ctx) { Pool::Get()->Run(count,
 
 bool SetWorker(bool on) { return Pool::Get()->SetOn(on); }
 
-bool HoldWorker(bool held) { return Pool::Get()->Hold(held); }
+int HoldWorkers(int n) { return Pool::Get()->Hold(n); }
+
+int Workers() { return Pool::Get()->Workers(); }
 
 long WorkerBands() { return Pool::Get()->WorkerBands(); }
 

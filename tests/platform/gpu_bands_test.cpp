@@ -1,12 +1,17 @@
-// Large draws shared in bands of rows with the device's worker thread: every band is carried out
-// exactly once whoever takes it, the caller never waits for a worker that takes nothing, and the
-// transitions' frames drawn in bands are the per-pixel model's.
+// Large draws shared in bands of rows with the device's worker threads: every band is carried out
+// exactly once whoever takes it, the caller never waits for a worker that takes nothing, a worker
+// that comes late takes nothing of a draw that is over, and the transitions' frames drawn in bands
+// are the per-pixel model's.
 #include "platform/gpu_bands.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -15,16 +20,39 @@
 namespace plat {
 namespace {
 
+// The calling thread and the bands one Run saw, and whether all were carried out on the caller.
+struct Seen {
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  void Add() {
+    std::lock_guard<std::mutex> lock(mutex);
+    threads.insert(std::this_thread::get_id());
+  }
+  bool OnlyHere() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return threads.size() == 1 && *threads.begin() == std::this_thread::get_id();
+  }
+};
+
+void BusyWork(int n) {
+  volatile int sink = 0;
+  for (int i = 0; i < n; ++i) sink = sink + i;
+}
+
 TEST(GpuBands, EveryBandIsCarriedOutOnceWhicheverThreadTakesIt) {
   std::mt19937 rng(7);
   std::vector<std::atomic<int>> runs(bands::kMaxBands + 8);
+  const auto caller = std::this_thread::get_id();
+  Seen seen;
   for (int round = 0; round < 400; ++round) {
     // Mostly shared runs, and counts the pool must not share (none; more than it takes).
     const int count = round % 50 == 7 ? bands::kMaxBands + 8 : round % 50 == 9 ? 0 : 1 + static_cast<int>(rng() % bands::kMaxBands);
+    const int slow = static_cast<int>(rng() % 8);  // the band a worker draws slowly, so the caller waits asleep
     for (auto& r : runs) r.store(0);
     auto band = [&](int k) {
-      volatile int sink = 0;
-      for (int i = 0; i < 2000; ++i) sink = sink + i;  // long enough for both threads to take some
+      seen.Add();
+      BusyWork(2000);  // long enough for every thread to take some
+      if (k == slow && std::this_thread::get_id() != caller) std::this_thread::sleep_for(std::chrono::microseconds(200));
       runs[k].fetch_add(1);
     };
     bands::Run(count, band);
@@ -32,25 +60,77 @@ TEST(GpuBands, EveryBandIsCarriedOutOnceWhicheverThreadTakesIt) {
       ASSERT_EQ(runs[k].load(), k < count ? 1 : 0) << "round " << round << " count " << count << " band " << k;
     }
   }
+  const unsigned processors = std::thread::hardware_concurrency();
+  EXPECT_LE(bands::Workers(), std::min(3, processors > 1 ? static_cast<int>(processors) - 1 : 0));
+  EXPECT_LE(static_cast<int>(seen.threads.size()), 1 + bands::Workers());
 }
 
-TEST(GpuBands, AWorkerThatTakesNothingLeavesEveryBandToTheCaller) {
+// Held workers are as descheduled ones: whatever they have seen posted, the caller draws every
+// band alone and returns without them.
+TEST(GpuBands, HeldWorkersLeaveEveryBandToTheCaller) {
   std::vector<int> runs(16);
   auto warm = [&](int) {};
-  bands::Run(16, warm);  // the worker is made and awake
-  const bool held_before = bands::HoldWorker(true);
+  bands::Run(16, warm);  // the workers are made and awake
+  const int held_before = bands::HoldWorkers(bands::Workers());
   const long worker_before = bands::WorkerBands();
-  const auto caller = std::this_thread::get_id();
-  bool all_here = true;
+  Seen seen;
   auto band = [&](int k) {
-    all_here = all_here && std::this_thread::get_id() == caller;
+    seen.Add();
     ++runs[k];
   };
   for (int round = 0; round < 50; ++round) bands::Run(16, band);
-  bands::HoldWorker(held_before);
-  EXPECT_TRUE(all_here);
+  bands::HoldWorkers(held_before);
+  EXPECT_TRUE(seen.OnlyHere());
   EXPECT_EQ(bands::WorkerBands(), worker_before);
   for (int k = 0; k < 16; ++k) EXPECT_EQ(runs[k], 50) << k;
+}
+
+// Workers let go after the draw they saw is over take nothing of it (its function is not called
+// again), though they go on to take bands of the draw under way.
+TEST(GpuBands, LateWorkersTakeNothingOfADrawThatIsOver) {
+  auto warm = [&](int) {};
+  bands::Run(16, warm);
+  const int held_before = bands::HoldWorkers(bands::Workers());
+  std::vector<std::atomic<int>> over(16), now(16);
+  Seen seen_over;
+  auto first = [&](int k) {
+    seen_over.Add();
+    over[k].fetch_add(1);
+  };
+  bands::Run(16, first);  // the workers see it posted and wait to be let go
+  auto second = [&](int k) {
+    if (k == 0) bands::HoldWorkers(0);  // let go while this draw is under way
+    BusyWork(2000);
+    now[k].fetch_add(1);
+  };
+  bands::Run(16, second);
+  for (int round = 0; round < 20; ++round) {
+    for (auto& n : now) n.store(0);
+    bands::Run(16, second);
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(now[k].load(), 1) << "round " << round << " band " << k;
+  }
+  bands::HoldWorkers(held_before);
+  EXPECT_TRUE(seen_over.OnlyHere());
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(over[k].load(), 1) << k;
+}
+
+TEST(GpuBands, WithTheWorkersOffEveryBandIsTheCallers) {
+  auto warm = [&](int) {};
+  bands::Run(16, warm);
+  const bool on_before = bands::SetWorker(false);
+  const long worker_before = bands::WorkerBands();
+  Seen seen;
+  std::vector<int> runs(16);
+  auto band = [&](int k) {
+    seen.Add();
+    BusyWork(2000);
+    ++runs[k];
+  };
+  for (int round = 0; round < 20; ++round) bands::Run(16, band);
+  bands::SetWorker(on_before);
+  EXPECT_TRUE(seen.OnlyHere());
+  EXPECT_EQ(bands::WorkerBands(), worker_before);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(runs[k], 20) << k;
 }
 
 uint32_t ModelBlend(uint32_t s, uint32_t d, uint32_t a) {
