@@ -3,113 +3,110 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "graphics/gfx_engine.h"
 #include "script/message_state.h"
 #include "script/script_state.h"
 #include "text/glyph_fonts.h"
+#include "text/glyph_rows.h"
 
 namespace {
 
 bool g_PlainCellFill = false;
 int64_t g_cellFillEnd = kNoCellFillEnd;
 
-// n pixels of the colour word base with the alpha bytes of src in the top byte (0 without src).
-void FillRowPlain(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t v = base | (src != nullptr ? static_cast<uint32_t>(src[i]) << 24 : 0u);
-    std::memcpy(d + 4 * i, &v, 4);
-  }
-}
-
-#if defined(__SSE2__)
-// Four pixels of the colour with four alpha bytes: each goes to the top of its word by two
-// interleaves with zero.
-inline __m128i FourPixels(const uint8_t* src, __m128i colour) {
-  int32_t four;
-  std::memcpy(&four, src, 4);
-  const __m128i zero = _mm_setzero_si128();
-  return _mm_or_si128(colour, _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, _mm_cvtsi32_si128(four))));
-}
-
-// The same, sixteen and four pixels at a time; a row of four or more ends with four pixels that
-// may overlap those before them.
-inline void FillRowSse2(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base) {
-  if (n < 4) {
-    FillRowPlain(d, src, n, base);
-    return;
-  }
-  const __m128i colour = _mm_set1_epi32(static_cast<int>(base));
-  if (src == nullptr) {
-    for (int32_t i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), colour);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (n - 4)), colour);
-    return;
-  }
-  const __m128i zero = _mm_setzero_si128();
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i lo = _mm_unpacklo_epi8(zero, a), hi = _mm_unpackhi_epi8(zero, a);
-    __m128i* out = reinterpret_cast<__m128i*>(d + 4 * i);
-    _mm_storeu_si128(out, _mm_or_si128(colour, _mm_unpacklo_epi16(zero, lo)));
-    _mm_storeu_si128(out + 1, _mm_or_si128(colour, _mm_unpackhi_epi16(zero, lo)));
-    _mm_storeu_si128(out + 2, _mm_or_si128(colour, _mm_unpacklo_epi16(zero, hi)));
-    _mm_storeu_si128(out + 3, _mm_or_si128(colour, _mm_unpackhi_epi16(zero, hi)));
-  }
-  for (; i + 4 <= n; i += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), FourPixels(src + i, colour));
-  }
-  if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (n - 4)), FourPixels(src + n - 4, colour));
-}
-#endif
-
-// The pixel of a text colour value as a little-endian word: bits 16-23 first, bits 0-7 third.
-uint32_t ColourWord(uint32_t colour) {
-  return (colour >> 16 & 0xFF) | (colour >> 8 & 0xFF) << 8 | (colour & 0xFF) << 16;
-}
-
 void FillRow(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base, bool plain) {
-#if defined(__SSE2__)
-  if (!plain) {
-    FillRowSse2(d, src, n, base);
-    return;
-  }
-#endif
-  (void)plain;
-  FillRowPlain(d, src, n, base);
+  FillAlphaRow(d, src, n, base, plain);
 }
 
-// One plane's part of FillCachedLine, the cells' corners (x0 + xs[k], y0). The cells' parts of
-// a row do not overlap, so they are written in any order: a row of up to 64 cells at a time.
-void FillLinePlane(const PlaneView& p, int64_t x0, int64_t y0, int32_t size, const int64_t* xs,
-                   const uint8_t* const* pages, int n, uint32_t colour) {
-  const Span ys = ClipSpan(y0, y0 + size, p.h);
-  if (p.bits == nullptr || ys.Empty()) return;
-  const uint32_t base = ColourWord(colour);
-  const size_t pitch = static_cast<size_t>(p.w) * 4;
-  struct Part {
-    int32_t begin, n;
-    const uint8_t* src;  // the alpha of the part's first pixel in the cell's first row
+// The columns gathered at a time.
+constexpr int32_t kLineWindow = 1024;
+
+// What a line of cached cells writes in one window of columns, worked out once for all its
+// rows. Each cell row is gathered from the pages into one row of alpha bytes (column c of plane
+// A at buf[c - lo]), then each run of joined parts is written from it into plane A and, 2
+// pixels right and down, into plane B.
+struct LineWindow {
+  struct Copy {
+    const uint8_t* from;  // the part's first byte in row 0 of its page
+    int32_t to, n;        // to buf[to, to + n)
   };
-  Part parts[64];
-  for (int k0 = 0; k0 < n; k0 += 64) {
-    int count = 0;
-    for (int k = k0; k < n && k < k0 + 64; ++k) {
-      const int64_t cx = x0 + xs[k];
-      const int64_t end = k + 1 < n ? std::min(cx + size, x0 + xs[k + 1]) : cx + size;
-      const Span span = ClipSpan(cx, end, p.w);
-      if (!span.Empty()) parts[count++] = {span.begin, span.end - span.begin, pages[k] + (span.begin - cx)};
+  struct Run {
+    int32_t x, n, from;  // n pixels of the plane from column x, their alpha from buf[from] on
+  };
+  int64_t lo = 0;
+  // The copies of up to 16 bytes that start in the first half of their page rows, left to
+  // right, then the others.
+  Copy copies[kTextRecordTextSize];
+  Run runsA[kTextRecordTextSize], runsB[kTextRecordTextSize];
+  int shortCount = 0, copyCount = 0, runCountA = 0, runCountB = 0;
+};
+
+// The part of cell k: [begin, end) of plane A's columns, the cell at x.
+struct LinePart {
+  int64_t begin, end, x;
+  const uint8_t* page;
+};
+
+// The runs of joined parts within [lo, lo + kLineWindow), shifted by dx and clipped to w.
+int PlanRuns(LineWindow::Run* runs, const LinePart* parts, int count, int64_t lo, int64_t dx, int32_t w) {
+  int n = 0;
+  for (int k = 0; k < count;) {
+    int j = k + 1;
+    while (j < count && parts[j].begin == parts[j - 1].end) ++j;
+    const int64_t b = std::max(parts[k].begin, lo), e = std::min(parts[j - 1].end, lo + kLineWindow);
+    const Span span = b < e ? ClipSpan(b + dx, e + dx, w) : Span{};
+    if (!span.Empty()) {
+      runs[n++] = {span.begin, span.end - span.begin, static_cast<int32_t>(span.begin - dx - lo)};
     }
-    for (int32_t y = ys.begin; y < ys.end; ++y) {
-      uint8_t* row = p.bits + static_cast<size_t>(y) * pitch;
-      const size_t r = static_cast<size_t>(y - y0) * kCachePageSide;
-      for (int i = 0; i < count; ++i) {
-        FillRow(row + static_cast<size_t>(parts[i].begin) * 4, parts[i].src + r, parts[i].n, base, false);
-      }
+    k = j;
+  }
+  return n;
+}
+
+void PlanWindow(LineWindow* win, const LinePart* parts, int count, int64_t lo, int32_t wA, int32_t wB) {
+  win->lo = lo;
+  int n = 0;
+  for (const bool shortOnes : {true, false}) {
+    for (int k = 0; k < count; ++k) {
+      const int64_t b = std::max(parts[k].begin, lo), e = std::min(parts[k].end, lo + kLineWindow);
+      if (b >= e) continue;
+      const auto from = static_cast<int32_t>(b - parts[k].x);
+      const LineWindow::Copy c{parts[k].page + from, static_cast<int32_t>(b - lo), static_cast<int32_t>(e - b)};
+      if ((c.n <= 16 && from <= kCachePageSide - 16) == shortOnes) win->copies[n++] = c;
     }
+    if (shortOnes) win->shortCount = n;
+  }
+  win->copyCount = n;
+  win->runCountA = PlanRuns(win->runsA, parts, count, lo, 0, wA);
+  win->runCountB = PlanRuns(win->runsB, parts, count, lo, kShadowOffset, wB);
+}
+
+// Cell row r of every part of the window into buf (kLineWindow bytes and 16 more). The short
+// copies are made 16 bytes wide, left to right: what one writes past its part, a later copy
+// writes over, or nothing reads. Nothing is read outside the page row.
+void GatherRow(uint8_t* buf, const LineWindow& win, int32_t r) {
+  const size_t row = static_cast<size_t>(r) * kCachePageSide;
+  for (int k = 0; k < win.shortCount; ++k) std::memcpy(buf + win.copies[k].to, win.copies[k].from + row, 16);
+  for (int k = win.shortCount; k < win.copyCount; ++k) {
+    const LineWindow::Copy& c = win.copies[k];
+    const uint8_t* s = c.from + row;
+    uint8_t* d = buf + c.to;
+    const auto n = static_cast<size_t>(c.n);
+    if (n >= 16) {
+      std::memcpy(d, s, 16);
+      std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(d, s, 8);
+      std::memcpy(d + n - 8, s + n - 8, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
+  }
+}
+
+void ExpandRuns(uint8_t* row, const uint8_t* buf, const LineWindow::Run* runs, int count, uint32_t base) {
+  for (int k = 0; k < count; ++k) {
+    FillAlphaRow(row + static_cast<size_t>(runs[k].x) * 4, buf + runs[k].from, runs[k].n, base);
   }
 }
 
@@ -172,9 +169,37 @@ void GlyphCell::Upload(TexturePtr* texA, TexturePtr* texB, int32_t n) const {
 void FillCachedLine(const PlaneView& a, const PlaneView& b, int32_t y, int32_t size,
                     const int64_t* xs, const uint8_t* const* pages, int n, uint32_t colour,
                     uint32_t shadow) {
-  if (size <= 0 || size > kCachePageSide || n <= 0) return;
-  FillLinePlane(a, 0, y, size, xs, pages, n, colour);
-  FillLinePlane(b, kShadowOffset, int64_t{y} + kShadowOffset, size, xs, pages, n, shadow);
+  if (size <= 0 || size > kCachePageSide || n <= 0 || n > kTextRecordTextSize) return;
+  const PlaneView none;
+  const PlaneView& pa = a.bits != nullptr ? a : none;
+  const PlaneView& pb = b.bits != nullptr ? b : none;
+  // Only the parts that meet plane A's columns [0, w) or plane B's [-2, w - 2) are kept.
+  const int64_t left = pb.w > 0 ? -kShadowOffset : 0;
+  const int64_t right = std::max<int64_t>(pa.w, int64_t{pb.w} - kShadowOffset);
+  LinePart parts[kTextRecordTextSize];
+  int count = 0;
+  for (int k = 0; k < n; ++k) {
+    const int64_t end = k + 1 < n ? std::min(xs[k] + size, xs[k + 1]) : xs[k] + size;
+    const int64_t begin = std::max(xs[k], left), stop = std::min(end, right);
+    if (begin < stop) parts[count++] = {begin, stop, xs[k], pages[k]};
+  }
+  if (count == 0) return;
+  const Span rowsA = ClipSpan(y, int64_t{y} + size, pa.h);
+  const Span rowsB = ClipSpan(int64_t{y} + kShadowOffset, int64_t{y} + kShadowOffset + size, pb.h);
+  const uint32_t baseA = ColourWord(colour), baseB = ColourWord(shadow);
+  LineWindow win;
+  uint8_t buf[kLineWindow + 16];
+  for (int64_t lo = parts[0].begin; lo < parts[count - 1].end; lo += kLineWindow) {
+    PlanWindow(&win, parts, count, lo, pa.w, pb.w);
+    for (int32_t r = 0; r < size; ++r) {
+      const int64_t ya = int64_t{y} + r, yb = ya + kShadowOffset;
+      const bool inA = ya >= rowsA.begin && ya < rowsA.end, inB = yb >= rowsB.begin && yb < rowsB.end;
+      if (!inA && !inB) continue;
+      GatherRow(buf, win, r);
+      if (inA) ExpandRuns(pa.bits + static_cast<size_t>(ya) * pa.w * 4, buf, win.runsA, win.runCountA, baseA);
+      if (inB) ExpandRuns(pb.bits + static_cast<size_t>(yb) * pb.w * 4, buf, win.runsB, win.runCountB, baseB);
+    }
+  }
 }
 
 bool PlainCellFills() { return g_PlainCellFill; }

@@ -8,6 +8,7 @@
 #include "graphics/text_layer.h"
 #include "text/glyph_cell.h"
 #include "text/glyph_fonts.h"
+#include "text/glyph_rows.h"
 #include "text_fixture.h"
 
 namespace {
@@ -157,43 +158,47 @@ TEST_F(GlyphCacheTest, SizesPastTheCellsAreDrawnUncachedAndClipped) {
   engine_->ResetTextPlanePointers();
 }
 
-// The cell fills that write sixteen and four pixels at a time against the pixel-by-pixel ones: a
+// The cell fills that write eight, sixteen and four pixels at a time against the pixel-by-pixel ones: a
 // missed and then a cached character (a fill without and with alpha) at every cache size, so
 // every row width from 1 to 32, whole and cut at each edge of planes of exactly their size.
 TEST_F(GlyphCacheTest, CellFillsWriteTheSamePixelsAsThePlainFills) {
   constexpr int32_t kW = 70, kH = 45;
   const uint8_t single[2] = {'W', 0};
   const uint8_t* chars[] = {kA, single};
-  std::vector<uint8_t> planes[2][2];
-  for (int plain = 0; plain < 2; ++plain) {
-    SetPlainCellFills(plain != 0);
-    for (GlyphCache& cache : engine_->m_glyphCaches) cache.count = 0;
-    std::vector<uint8_t>& a = planes[plain][0];
-    std::vector<uint8_t>& b = planes[plain][1];
-    a.assign(128 + kW * kH * 4, 0x5A);
-    b.assign(a.size(), 0xA5);
-    engine_->m_planePtr[0] = a.data();
-    engine_->m_planePtr[1] = b.data();
-    for (int32_t size = 1; size <= 32; ++size) {
-      for (const int font : {0, 1}) {
-        engine_->SetTextStyle(font, size, 400, 0x00123456, 0x00ABCDEF);
-        for (const uint8_t* ch : chars) {
-          for (const int32_t x : {-7, 0, 19, kW - size + 5}) {
-            const int32_t y = (x + size) % (kH + 10) - 6;
-            for (int twice = 0; twice < 2; ++twice) {
-              engine_->DrawGlyphGray(nullptr, nullptr, ch, x, y, kW, kH, 0x00123456, 0x00ABCDEF);
+  for (const bool wide : {true, false}) {
+    SetWideGlyphRows(wide);
+    std::vector<uint8_t> planes[2][2];
+    for (int plain = 0; plain < 2; ++plain) {
+      SetPlainCellFills(plain != 0);
+      for (GlyphCache& cache : engine_->m_glyphCaches) cache.count = 0;
+      std::vector<uint8_t>& a = planes[plain][0];
+      std::vector<uint8_t>& b = planes[plain][1];
+      a.assign(128 + kW * kH * 4, 0x5A);
+      b.assign(a.size(), 0xA5);
+      engine_->m_planePtr[0] = a.data();
+      engine_->m_planePtr[1] = b.data();
+      for (int32_t size = 1; size <= 32; ++size) {
+        for (const int font : {0, 1}) {
+          engine_->SetTextStyle(font, size, 400, 0x00123456, 0x00ABCDEF);
+          for (const uint8_t* ch : chars) {
+            for (const int32_t x : {-7, 0, 19, kW - size + 5}) {
+              const int32_t y = (x + size) % (kH + 10) - 6;
+              for (int twice = 0; twice < 2; ++twice) {
+                engine_->DrawGlyphGray(nullptr, nullptr, ch, x, y, kW, kH, 0x00123456, 0x00ABCDEF);
+              }
             }
           }
         }
       }
     }
+    SetPlainCellFills(false);
+    engine_->ResetTextPlanePointers();
+    EXPECT_GT(Slot(0).count + Slot(1).count, 100);
+    EXPECT_TRUE(planes[0][0] == planes[1][0]) << wide;
+    EXPECT_TRUE(planes[0][1] == planes[1][1]) << wide;
+    EXPECT_NE(std::count(planes[0][0].begin(), planes[0][0].end(), 0x5A), static_cast<long>(planes[0][0].size()));
   }
-  SetPlainCellFills(false);
-  engine_->ResetTextPlanePointers();
-  EXPECT_GT(Slot(0).count + Slot(1).count, 100);
-  EXPECT_TRUE(planes[0][0] == planes[1][0]);
-  EXPECT_TRUE(planes[0][1] == planes[1][1]);
-  EXPECT_NE(std::count(planes[0][0].begin(), planes[0][0].end(), 0x5A), static_cast<long>(planes[0][0].size()));
+  SetWideGlyphRows(true);
 }
 
 // Lines whose cells overlap the next one's (single-byte characters advance by half a cell) leave
