@@ -50,6 +50,8 @@ TextLayer::TextLayer(int32_t width, int32_t height)
   if (m_planeBytes == kDdsHeaderSize) m_width = m_height = 0;
   m_planeA = std::make_unique<uint8_t[]>(m_planeBytes);
   m_planeB = std::make_unique<uint8_t[]>(m_planeBytes);
+  m_inkA = std::make_unique<InkSpan[]>(static_cast<size_t>(m_height));
+  m_inkB = std::make_unique<InkSpan[]>(static_cast<size_t>(m_height));
   SetUnitQuad(m_quad);
   CalcTextureSize(m_width, m_height, &qw, &qh);
   Clear();
@@ -59,6 +61,8 @@ TextLayer::~TextLayer() = default;
 
 void TextLayer::ResetPlanes() {
   m_inked = Area{};
+  std::fill_n(m_inkA.get(), m_height, InkSpan{});
+  std::fill_n(m_inkB.get(), m_height, InkSpan{});
   std::memset(m_planeA.get(), 0, m_planeBytes);
   std::memset(m_planeB.get(), 0, m_planeBytes);
   if (m_width > 0) {
@@ -82,6 +86,7 @@ void TextLayer::ClearToColor(int32_t /*unused*/, uint32_t colour) {
   const size_t n = static_cast<size_t>(m_width) * m_height;
   for (size_t i = 0; i < n; ++i, p += 4) std::memcpy(p, px, 4);
   m_inked = Area{0, 0, m_width, m_height};
+  std::fill_n(m_inkA.get(), m_height, InkSpan{0, m_width});
   ReleaseTextures();
 }
 
@@ -94,15 +99,25 @@ void TextLayer::ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h) {
 
 namespace {
 
-// Zeroes [x0, x1) of a row of pixels but for the columns of keep when the row is one of its.
-void ZeroRow(uint8_t* row, int32_t x0, int32_t x1, int32_t keepX0, int32_t keepX1, bool keepRow) {
+// Zeroes [x0, x1) of a row of pixels but for the columns of keep when the row is one of its,
+// only where the row's ink lies; the ink is left holding what may still be non-zero.
+template <typename Ink>
+void ZeroRow(uint8_t* row, Ink* ink, int32_t x0, int32_t x1, int32_t keepX0, int32_t keepX1, bool keepRow) {
+  x0 = std::max(x0, ink->x0);
+  x1 = std::min(x1, ink->x1);
+  if (x1 <= x0) return;
   const int32_t k0 = std::max(keepX0, x0), k1 = std::min(keepX1, x1);
-  if (!keepRow || k1 <= k0) {
+  const bool kept = keepRow && k0 < k1;
+  if (!kept) {
     std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(x1 - x0) * 4);
-    return;
+  } else {
+    std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(k0 - x0) * 4);
+    std::memset(row + static_cast<size_t>(k1) * 4, 0, static_cast<size_t>(x1 - k1) * 4);
   }
-  std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(k0 - x0) * 4);
-  std::memset(row + static_cast<size_t>(k1) * 4, 0, static_cast<size_t>(x1 - k1) * 4);
+  // Left: the ink before x0, the kept columns and the ink from x1 on.
+  const int32_t lo = ink->x0 < x0 ? ink->x0 : kept ? k0 : x1;
+  const int32_t hi = ink->x1 > x1 ? ink->x1 : kept ? k1 : x0;
+  *ink = lo < hi ? Ink{lo, hi} : Ink{};
 }
 
 }  // namespace
@@ -114,8 +129,8 @@ void TextLayer::ZeroInked(const Area& r, const Area& keepA, const Area& keepB) {
                std::min(r.y1, m_inked.y1)};
   if (a.Empty()) return;
   for (int32_t j = a.y0; j < a.y1; ++j) {
-    ZeroRow(PixelA(0, j), a.x0, a.x1, keepA.x0, keepA.x1, j >= keepA.y0 && j < keepA.y1);
-    ZeroRow(PixelB(0, j), a.x0, a.x1, keepB.x0, keepB.x1, j >= keepB.y0 && j < keepB.y1);
+    ZeroRow(PixelA(0, j), &m_inkA[j], a.x0, a.x1, keepA.x0, keepA.x1, j >= keepA.y0 && j < keepA.y1);
+    ZeroRow(PixelB(0, j), &m_inkB[j], a.x0, a.x1, keepB.x0, keepB.x1, j >= keepB.y0 && j < keepB.y1);
   }
   m_changed.Add(a);
   if (a.x0 == m_inked.x0 && a.y0 == m_inked.y0 && a.x1 == m_inked.x1 && a.y1 == m_inked.y1) {
@@ -199,11 +214,28 @@ void TextLayer::RecreateTextures() {
 }
 
 void TextLayer::MarkChanged(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  const Span xs = ClipSpan(x0, x1, m_width);
-  const Span ys = ClipSpan(y0, y1, m_height);
+  const Rect r{x0, y0, x1, y1};
+  MarkChangedInked(r, r, r);
+}
+
+void TextLayer::MarkChangedInked(const Rect& changed, const Rect& inkA, const Rect& inkB) {
+  const Span xs = ClipSpan(changed.x0, changed.x1, m_width);
+  const Span ys = ClipSpan(changed.y0, changed.y1, m_height);
   if (xs.Empty() || ys.Empty()) return;
   m_changed.Add({xs.begin, ys.begin, xs.end, ys.end});
   m_inked.Add({xs.begin, ys.begin, xs.end, ys.end});
+  AddInk(m_inkA.get(), inkA.x0, inkA.y0, inkA.x1, inkA.y1);
+  AddInk(m_inkB.get(), inkB.x0, inkB.y0, inkB.x1, inkB.y1);
+}
+
+void TextLayer::AddInk(InkSpan* ink, int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+  const Span xs = ClipSpan(x0, x1, m_width);
+  const Span ys = ClipSpan(y0, y1, m_height);
+  if (xs.Empty() || ys.Empty()) return;
+  for (int32_t j = ys.begin; j < ys.end; ++j) {
+    InkSpan& s = ink[j];
+    s = s.x1 <= s.x0 ? InkSpan{xs.begin, xs.end} : InkSpan{std::min(s.x0, xs.begin), std::max(s.x1, xs.end)};
+  }
 }
 
 void TextLayer::Upload() {

@@ -138,7 +138,19 @@ class TextLayer : public SpriteBase {
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
     void Add(const Area& a);
   };
+  // [x0, x1) of a plane row outside which every pixel of the row is zero.
+  struct InkSpan {
+    int32_t x0 = 0, x1 = 0;
+  };
   void ResetPlanes();
+  // Rows [y0, y1) of a plane (its InkSpan per row) may hold ink in [x0, x1) too; clipped.
+  void AddInk(InkSpan* ink, int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
+  // [x0, x1) x [y0, y1), unclipped.
+  struct Rect {
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  // MarkChanged of changed, the ink of plane A known to lie in inkA and of B in inkB.
+  void MarkChangedInked(const Rect& changed, const Rect& inkA, const Rect& inkB);
   void MakeTextures();
   void DrawLine(const TextRecord& record);
   void UpdateQuad() { SpriteBase::UpdateQuad(m_quad); }
@@ -160,6 +172,8 @@ class TextLayer : public SpriteBase {
   // Outside it every pixel of both planes is zero, and so is every texel of the layer's area of
   // both textures, or will be once what changed is copied in: what ClearRect has to zero.
   Area m_inked;
+  // Per row of each plane: outside it the row is zero (the part of m_inked a clear has to write).
+  std::unique_ptr<InkSpan[]> m_inkA, m_inkB;
   // Sweeping, and the rows above this one zeroed (or left to fills that write them whole).
   bool m_sweeping = false;
   int32_t m_swept = 0;

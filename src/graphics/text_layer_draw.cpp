@@ -60,11 +60,17 @@ void TextLayer::DrawLine(const TextRecord& record) {
   std::memcpy(text, record.text, sizeof(text));
   text[sizeof(text) - 1] = '\0';
   if (m_sweeping) SweepForLine(text, record.x, y0, record.fontSize);
+  // Each character marks [px - margin, px + cell + 2 + margin) of the same rows changed: the
+  // line marks once, from the first to the last of those columns that meet the planes.
+  Span marked;
   auto mark = [&](int64_t px) {
-    MarkChanged(px - margin, int64_t{y0} - margin, px + cell + kShadowOffset + margin,
-                int64_t{y0} + cell + kShadowOffset + margin);
+    const Span xs = ClipSpan(px - margin, px + cell + kShadowOffset + margin, m_width);
+    if (xs.Empty()) return;
+    marked = marked.Empty() ? xs : Span{std::min(marked.begin, xs.begin), std::max(marked.end, xs.end)};
   };
-  // A line of characters all in the glyph caches is filled a row at a time across the line.
+  const int64_t top = int64_t{y0} - margin, bottom = int64_t{y0} + cell + kShadowOffset + margin;
+  // A line of characters all in the glyph caches is filled a row at a time across the line: its
+  // ink lies in the cells, from the first to the end of the last.
   if (g_FontSmooth != 0 && !PlainCellFills()) {
     int64_t at[kTextRecordTextSize], px[kTextRecordTextSize];
     uint8_t chars[kTextRecordTextSize][2];
@@ -81,6 +87,11 @@ void TextLayer::DrawLine(const TextRecord& record) {
     if (ordered && DrawCachedLine(gfx, chars, at, n, y0, m_width, m_height, record.colour,
                                   record.shadowColour)) {
       for (int k = 0; k < n; ++k) mark(px[k]);
+      const int32_t size = std::min(cell, kCachePageSide);
+      const Rect inkA{at[0], y0, at[n - 1] + size, int64_t{y0} + size};
+      const Rect inkB{inkA.x0 + kShadowOffset, inkA.y0 + kShadowOffset, inkA.x1 + kShadowOffset,
+                      inkA.y1 + kShadowOffset};
+      if (!marked.Empty()) MarkChangedInked({marked.begin, top, marked.end, bottom}, inkA, inkB);
       return;
     }
   }
@@ -113,6 +124,7 @@ void TextLayer::DrawLine(const TextRecord& record) {
   });
   if (pending) draw(pendingX, pendingChars, kNoCellFillEnd);
   SetCellFillEnd(kNoCellFillEnd);
+  if (!marked.Empty()) MarkChanged(marked.begin, top, marked.end, bottom);
 }
 
 void TextLayer::SweepForLine(const char* text, int32_t x, int32_t y, int32_t size) {

@@ -1,4 +1,6 @@
-// A text layer cleared as its lines come (BeginSweep .. EndSweep) against one cleared whole first.
+// A text layer cleared as its lines come (BeginSweep .. EndSweep) against one cleared whole first,
+// and clears that write only where something was drawn.
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +71,52 @@ TEST_F(TextLayerSweepTest, APageSweptLineByLineEndsAsOneClearedFirst) {
           const size_t row = static_cast<size_t>(j) * t0->Width();
           ASSERT_EQ(std::memcmp(t0->Pixels() + row, t1->Pixels() + row, kW * 4), 0) << "plane " << plane << " row " << j;
         }
+      }
+    }
+  }
+  g_FontSmooth = 1;
+}
+
+// Whatever lines were drawn (both smoothing settings, cached and uncached sizes, heavy weights
+// whose outlines overhang their cells, lines cut at every edge), with rectangles and selections
+// among them, a clear of the whole layer leaves both planes zero, and so does a sweep with no
+// lines: a clear writes only where the layer knows something was drawn, and must know it all.
+TEST_F(TextLayerSweepTest, AClearAfterAnyDrawingLeavesBothPlanesZero) {
+  const std::string a(reinterpret_cast<const char*>(kA), 2), kan(reinterpret_cast<const char*>(kKan), 2);
+  const std::string texts[] = {"Line 3 of page 12, as long", "Wi\tAy" + a + "g" + kan + "Mw.,;", a + kan + a, "W"};
+  const int32_t sizes[] = {7, 20, 32, 33, 44};
+  constexpr int32_t kW = 200, kH = 90;
+  for (const int smooth : {1, 0}) {
+    g_FontSmooth = smooth;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(testing::Message() << "smooth " << smooth << " seed " << seed);
+      TextLayer layer(kW, kH);
+      std::mt19937 rng(seed);
+      for (int clear = 0; clear < 2; ++clear) {
+        for (int k = 0; k < 14; ++k) {
+          const int32_t x = static_cast<int32_t>(rng() % (kW + 60)) - 40, y = static_cast<int32_t>(rng() % (kH + 60)) - 40;
+          switch (rng() % 5) {
+            case 0:
+              layer.FillRectColor(x, y, x + 30, y + 12, 1, 2, 3, static_cast<uint8_t>(rng() % 2 * 200));
+              break;
+            case 1:
+              layer.DrawSelection(x, y, 40, 15, 0x00FF00);
+              break;
+            default:
+              engine_->SetTextStyle(static_cast<int32_t>(rng() % 2), sizes[rng() % std::size(sizes)],
+                                    rng() % 2 != 0 ? 900 : 400, 0x00123456, 0x00ABCDEF);
+              layer.DrawText(texts[rng() % std::size(texts)].c_str(), x, y, static_cast<int>(rng() % 2) - 1);
+          }
+        }
+        if (clear == 0) {
+          layer.ClearRect(0, 0, kW, kH);
+        } else {
+          layer.BeginSweep();
+          layer.EndSweep();
+        }
+        const std::vector<uint8_t> zero(layer.PlaneBytes() - 128, 0);
+        ASSERT_EQ(std::memcmp(layer.PlaneA() + 128, zero.data(), zero.size()), 0) << clear;
+        ASSERT_EQ(std::memcmp(layer.PlaneB() + 128, zero.data(), zero.size()), 0) << clear;
       }
     }
   }
