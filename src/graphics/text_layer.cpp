@@ -50,8 +50,9 @@ TextLayer::TextLayer(int32_t width, int32_t height)
   if (m_planeBytes == kDdsHeaderSize) m_width = m_height = 0;
   m_planeA = std::make_unique<uint8_t[]>(m_planeBytes);
   m_planeB = std::make_unique<uint8_t[]>(m_planeBytes);
-  m_inkA = std::make_unique<InkSpan[]>(static_cast<size_t>(m_height));
-  m_inkB = std::make_unique<InkSpan[]>(static_cast<size_t>(m_height));
+  for (auto* rows : {&m_inkA, &m_inkB, &m_oldA, &m_oldB, &m_sweptCols}) {
+    *rows = std::make_unique<InkSpan[]>(static_cast<size_t>(m_height));
+  }
   SetUnitQuad(m_quad);
   CalcTextureSize(m_width, m_height, &qw, &qh);
   Clear();
@@ -61,8 +62,7 @@ TextLayer::~TextLayer() = default;
 
 void TextLayer::ResetPlanes() {
   m_inked = Area{};
-  std::fill_n(m_inkA.get(), m_height, InkSpan{});
-  std::fill_n(m_inkB.get(), m_height, InkSpan{});
+  for (auto* rows : {&m_inkA, &m_inkB, &m_oldA, &m_oldB}) std::fill_n(rows->get(), m_height, InkSpan{});
   std::memset(m_planeA.get(), 0, m_planeBytes);
   std::memset(m_planeB.get(), 0, m_planeBytes);
   if (m_width > 0) {
@@ -94,68 +94,149 @@ void TextLayer::ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h) {
   Flush();  // what was uploaded before shows as it was
   const Span xs = ClipSpan(rx, int64_t{rx} + w, m_width);
   const Span ys = ClipSpan(ry, int64_t{ry} + h, m_height);
-  ZeroInked({xs.begin, ys.begin, xs.end, ys.end}, Area{}, Area{});
+  ZeroInked({xs.begin, ys.begin, xs.end, ys.end});
 }
 
 namespace {
 
-// Zeroes [x0, x1) of a row of pixels but for the columns of keep when the row is one of its,
-// only where the row's ink lies; the ink is left holding what may still be non-zero.
+// Zeroes [x0, x1) of a row of pixels but for [keepX0, keepX1) when keepRow; the columns kept
+// (none when empty) in *k0, *k1.
+void ZeroRange(uint8_t* row, int32_t x0, int32_t x1, int32_t keepX0, int32_t keepX1, bool keepRow,
+               int32_t* k0, int32_t* k1) {
+  *k0 = std::max(keepX0, x0);
+  *k1 = std::min(keepX1, x1);
+  if (!keepRow || *k1 <= *k0) {
+    *k0 = *k1 = 0;
+    std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(x1 - x0) * 4);
+    return;
+  }
+  std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(*k0 - x0) * 4);
+  std::memset(row + static_cast<size_t>(*k1) * 4, 0, static_cast<size_t>(x1 - *k1) * 4);
+}
+
+// The same where the row's ink lies; the ink is left holding what may still be non-zero.
 template <typename Ink>
-void ZeroRow(uint8_t* row, Ink* ink, int32_t x0, int32_t x1, int32_t keepX0, int32_t keepX1, bool keepRow) {
+void ZeroRow(uint8_t* row, Ink* ink, int32_t x0, int32_t x1, int32_t keepX0 = 0, int32_t keepX1 = 0,
+             bool keepRow = false) {
   x0 = std::max(x0, ink->x0);
   x1 = std::min(x1, ink->x1);
   if (x1 <= x0) return;
-  const int32_t k0 = std::max(keepX0, x0), k1 = std::min(keepX1, x1);
-  const bool kept = keepRow && k0 < k1;
-  if (!kept) {
-    std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(x1 - x0) * 4);
-  } else {
-    std::memset(row + static_cast<size_t>(x0) * 4, 0, static_cast<size_t>(k0 - x0) * 4);
-    std::memset(row + static_cast<size_t>(k1) * 4, 0, static_cast<size_t>(x1 - k1) * 4);
-  }
+  int32_t k0 = 0, k1 = 0;
+  ZeroRange(row, x0, x1, keepX0, keepX1, keepRow, &k0, &k1);
+  const bool kept = k0 < k1;
   // Left: the ink before x0, the kept columns and the ink from x1 on.
   const int32_t lo = ink->x0 < x0 ? ink->x0 : kept ? k0 : x1;
   const int32_t hi = ink->x1 > x1 ? ink->x1 : kept ? k1 : x0;
   *ink = lo < hi ? Ink{lo, hi} : Ink{};
 }
 
+// The part of the old ink of a row in [x0, x1) zeroed but for the keep (see ZeroRange).
+template <typename Ink>
+void ZeroOld(uint8_t* row, const Ink& old, int32_t x0, int32_t x1, int32_t keepX0, int32_t keepX1,
+             bool keepRow) {
+  x0 = std::max(x0, old.x0);
+  x1 = std::min(x1, old.x1);
+  if (x1 <= x0) return;
+  int32_t k0 = 0, k1 = 0;
+  ZeroRange(row, x0, x1, keepX0, keepX1, keepRow, &k0, &k1);
+}
+
 }  // namespace
 
-void TextLayer::ZeroInked(const Area& r, const Area& keepA, const Area& keepB) {
-  if (r.Empty()) return;
+TextLayer::Area TextLayer::TakeInked(const Area& r) {
   // Outside the inked area planes and textures are zero already.
   const Area a{std::max(r.x0, m_inked.x0), std::max(r.y0, m_inked.y0), std::min(r.x1, m_inked.x1),
                std::min(r.y1, m_inked.y1)};
-  if (a.Empty()) return;
-  for (int32_t j = a.y0; j < a.y1; ++j) {
-    ZeroRow(PixelA(0, j), &m_inkA[j], a.x0, a.x1, keepA.x0, keepA.x1, j >= keepA.y0 && j < keepA.y1);
-    ZeroRow(PixelB(0, j), &m_inkB[j], a.x0, a.x1, keepB.x0, keepB.x1, j >= keepB.y0 && j < keepB.y1);
-  }
+  if (a.Empty()) return a;
   m_changed.Add(a);
   if (a.x0 == m_inked.x0 && a.y0 == m_inked.y0 && a.x1 == m_inked.x1 && a.y1 == m_inked.y1) {
     m_inked = Area{};
+  }
+  return a;
+}
+
+void TextLayer::ZeroInked(const Area& r) {
+  if (r.Empty()) return;
+  const Area a = TakeInked(r);
+  for (int32_t j = a.y0; j < a.y1; ++j) {
+    ZeroRow(PixelA(0, j), &m_inkA[j], a.x0, a.x1);
+    ZeroRow(PixelB(0, j), &m_inkB[j], a.x0, a.x1);
+    if (m_sweeping) {  // what the page swept holds yet
+      ZeroRow(PixelA(0, j), &m_oldA[j], a.x0, a.x1);
+      ZeroRow(PixelB(0, j), &m_oldB[j], a.x0, a.x1);
+    }
   }
 }
 
 void TextLayer::BeginSweep() {
   Flush();  // what was uploaded before shows as it was
+  if (m_sweeping) EndSweep();
   m_sweeping = true;
-  m_swept = 0;
+  m_swept = m_settled = 0;
+  // What the planes hold now is the old page; the ink from here on is the new one's.
+  std::swap(m_inkA, m_oldA);
+  std::swap(m_inkB, m_oldB);
+  std::fill_n(m_inkA.get(), m_height, InkSpan{});
+  std::fill_n(m_inkB.get(), m_height, InkSpan{});
+  std::fill_n(m_sweptCols.get(), m_height, InkSpan{});
 }
 
 void TextLayer::EndSweep() {
   if (!m_sweeping) return;
-  SweepTo(m_height, Area{}, Area{});
+  SweepTo(m_height);
+  ZeroOldRows(m_height);
   m_sweeping = false;
   Upload();
 }
 
-void TextLayer::SweepTo(int64_t bottom, const Area& keepA, const Area& keepB) {
+void TextLayer::ZeroOldRows(int32_t bottom) {
+  for (int32_t j = m_settled; j < bottom; ++j) {
+    const InkSpan s = m_sweptCols[j];
+    for (int plane = 0; plane < 2; ++plane) {
+      uint8_t* row = plane == 0 ? PixelA(0, j) : PixelB(0, j);
+      const InkSpan& old = plane == 0 ? m_oldA[j] : m_oldB[j];
+      if (s.x1 <= s.x0) {
+        ZeroOld(row, old, 0, m_width, 0, 0, false);
+      } else {
+        ZeroOld(row, old, 0, s.x0, 0, 0, false);
+        ZeroOld(row, old, s.x1, m_width, 0, 0, false);
+      }
+    }
+    m_oldA[j] = m_oldB[j] = InkSpan{};
+  }
+  m_settled = std::max(m_settled, bottom);
+}
+
+void TextLayer::SweepTo(int64_t bottom) {
   if (bottom <= m_swept) return;
   const int32_t from = m_swept;
   m_swept = static_cast<int32_t>(std::min<int64_t>(bottom, m_height));
-  ZeroInked({0, from, m_width, m_swept}, keepA, keepB);
+  TakeInked({0, from, m_width, m_swept});
+}
+
+void TextLayer::SweepArea(const Rect& r, const Area& keepA, const Area& keepB) {
+  const Span xs = ClipSpan(r.x0, r.x1, m_width);
+  const Span ys = ClipSpan(r.y0, r.y1, m_height);
+  if (xs.Empty()) return;
+  for (int32_t j = ys.begin; j < ys.end; ++j) {
+    InkSpan& s = m_sweptCols[j];
+    // The columns of [xs) and of the gap to what was swept before, not swept yet.
+    int32_t pieces[2][2] = {{xs.begin, xs.end}, {0, 0}};
+    if (s.x1 > s.x0) {
+      const int32_t lo = std::min(s.x0, xs.begin), hi = std::max(s.x1, xs.end);
+      pieces[0][0] = lo, pieces[0][1] = s.x0;
+      pieces[1][0] = s.x1, pieces[1][1] = hi;
+      s = {lo, hi};
+    } else {
+      s = {xs.begin, xs.end};
+    }
+    const bool inA = j >= keepA.y0 && j < keepA.y1, inB = j >= keepB.y0 && j < keepB.y1;
+    for (const auto& p : pieces) {
+      if (p[1] <= p[0]) continue;
+      ZeroOld(PixelA(0, j), m_oldA[j], p[0], p[1], keepA.x0, keepA.x1, inA);
+      ZeroOld(PixelB(0, j), m_oldB[j], p[0], p[1], keepB.x0, keepB.x1, inB);
+    }
+  }
 }
 
 void TextLayer::SetPos(int32_t px, int32_t py) {
@@ -249,6 +330,7 @@ void TextLayer::Upload() {
 
 void TextLayer::Flush() {
   if (m_committed.Empty()) return;
+  if (m_sweeping) ZeroOldRows(m_swept);  // the textures take the rows swept as they will end
   const Area a = m_committed;
   m_committed = Area{};
   CopyToTexture(m_planeA.get(), m_width, m_texA.get(), a.x0, a.y0, a.x1, a.y1);

@@ -60,12 +60,13 @@ class TextLayer : public SpriteBase {
   // that anything was drawn into since the planes were last all zero is written and uploaded.
   void ClearRect(int32_t rx, int32_t ry, int32_t w, int32_t h);
   // The whole layer cleared and drawn again with lines of text, top to bottom. Between
-  // BeginSweep and EndSweep the clear is made as the lines come: each line first zeroes the rows
-  // from where the last one's ended down to the last row it can reach, leaving out the cells its
-  // own fills will write over whole, so that most pixels are written once. Lines may go up again
-  // (rows zeroed once are left as they are). EndSweep zeroes the rows left and uploads. In
-  // between only DrawText and DrawTextLine are to be called; the planes and textures end as
-  // after ClearRect of the whole layer, the same draws and an upload.
+  // BeginSweep and EndSweep the clear is made as the lines come: each line first zeroes what is
+  // left of the old page where it can reach (its rows, from the first to the last column it may
+  // write), leaving out the cells its own fills will write over whole, so that most pixels are
+  // written once. Lines may go anywhere (what was zeroed once is left as it is). EndSweep zeroes
+  // the rest of the old page and uploads. In between only DrawText and DrawTextLine are to be
+  // called; the planes and textures end as after ClearRect of the whole layer, the same draws
+  // and an upload.
   void BeginSweep();
   void EndSweep();
 
@@ -154,12 +155,22 @@ class TextLayer : public SpriteBase {
   void MakeTextures();
   void DrawLine(const TextRecord& record);
   void UpdateQuad() { SpriteBase::UpdateQuad(m_quad); }
-  // Zeroes the inked part of a, in plane A but for keepA and in plane B but for keepB.
-  void ZeroInked(const Area& a, const Area& keepA, const Area& keepB);
-  // While sweeping: the rows from the last swept one to bottom zeroed (but for the keeps).
-  void SweepTo(int64_t bottom, const Area& keepA, const Area& keepB);
-  // While sweeping: the rows a line of text at (x, y) in a size can reach zeroed.
-  void SweepForLine(const char* text, int32_t x, int32_t y, int32_t size);
+  // The part of r that is inked: marked changed, and the inked area forgotten when it is all of
+  // it (it is zeroed, or will be by the sweep).
+  Area TakeInked(const Area& r);
+  // Zeroes the inked part of r in both planes.
+  void ZeroInked(const Area& r);
+  // While sweeping: the rows from the last one swept down to bottom taken as zeroed.
+  void SweepTo(int64_t bottom);
+  // While sweeping: the old page's ink zeroed in r (clipped), but for plane A's keepA and plane
+  // B's keepB, where it was not before in the same rows.
+  void SweepArea(const Rect& r, const Area& keepA, const Area& keepB);
+  // While sweeping: the old page's ink zeroed in the rows above bottom, where no line reached.
+  void ZeroOldRows(int32_t bottom);
+  // While sweeping: what a line of n characters at columns at[k] (clamped, in the order drawn)
+  // at row y in a size can reach zeroed; tight when the line is filled from the glyph caches
+  // (it then writes its cells and nothing else).
+  void SweepForLine(const int64_t* at, int n, int32_t y, int32_t size, bool tight);
 
   int32_t m_visible = 0;
   int32_t m_width = 0, m_height = 0;
@@ -174,9 +185,15 @@ class TextLayer : public SpriteBase {
   Area m_inked;
   // Per row of each plane: outside it the row is zero (the part of m_inked a clear has to write).
   std::unique_ptr<InkSpan[]> m_inkA, m_inkB;
-  // Sweeping, and the rows above this one zeroed (or left to fills that write them whole).
+  // Sweeping, and the rows above this one taken as zeroed (what is marked changed as a page is
+  // swept: the inked part of every row). What is zeroed goes by the columns instead: while
+  // sweeping, m_oldA / m_oldB hold the old page's ink per row (m_inkA / m_inkB the new one's),
+  // and m_sweptCols the columns of each row where the old ink is zeroed already (or left to
+  // fills that write it whole); EndSweep zeroes the rest.
   bool m_sweeping = false;
   int32_t m_swept = 0;
+  int32_t m_settled = 0;  // the rows above it hold none of the old page's ink
+  std::unique_ptr<InkSpan[]> m_oldA, m_oldB, m_sweptCols;
 };
 
 // The screen-wide layer: 800 x 600 whatever the game size.

@@ -59,99 +59,92 @@ void TextLayer::DrawLine(const TextRecord& record) {
   char text[kTextRecordTextSize];
   std::memcpy(text, record.text, sizeof(text));
   text[sizeof(text) - 1] = '\0';
-  if (m_sweeping) SweepForLine(text, record.x, y0, record.fontSize);
+  int64_t at[kTextRecordTextSize], px[kTextRecordTextSize];
+  uint8_t chars[kTextRecordTextSize][2];
+  int n = 0;
+  bool ordered = true;
+  WalkLine(text, record.x, record.fontSize, [&](int64_t pos, const uint8_t* c) {
+    px[n] = pos;
+    at[n] = ClampPos(pos);
+    if (n > 0 && at[n] < at[n - 1]) ordered = false;
+    chars[n][0] = c[0];
+    chars[n][1] = c[1];
+    ++n;
+  });
+  // A line of characters all in the glyph caches is filled a row at a time across the line: its
+  // ink lies in the cells, from the first to the end of the last.
+  CachedLine found;
+  const bool cached = g_FontSmooth != 0 && !PlainCellFills() && ordered && FindCachedLine(gfx, chars, n, &found);
+  if (m_sweeping) SweepForLine(at, n, y0, record.fontSize, cached);
   // Each character marks [px - margin, px + cell + 2 + margin) of the same rows changed: the
   // line marks once, from the first to the last of those columns that meet the planes.
   Span marked;
-  auto mark = [&](int64_t px) {
-    const Span xs = ClipSpan(px - margin, px + cell + kShadowOffset + margin, m_width);
-    if (xs.Empty()) return;
+  for (int k = 0; k < n; ++k) {
+    const Span xs = ClipSpan(px[k] - margin, px[k] + cell + kShadowOffset + margin, m_width);
+    if (xs.Empty()) continue;
     marked = marked.Empty() ? xs : Span{std::min(marked.begin, xs.begin), std::max(marked.end, xs.end)};
-  };
-  const int64_t top = int64_t{y0} - margin, bottom = int64_t{y0} + cell + kShadowOffset + margin;
-  // A line of characters all in the glyph caches is filled a row at a time across the line: its
-  // ink lies in the cells, from the first to the end of the last.
-  if (g_FontSmooth != 0 && !PlainCellFills()) {
-    int64_t at[kTextRecordTextSize], px[kTextRecordTextSize];
-    uint8_t chars[kTextRecordTextSize][2];
-    int n = 0;
-    bool ordered = true;
-    WalkLine(text, record.x, record.fontSize, [&](int64_t pos, const uint8_t* c) {
-      px[n] = pos;
-      at[n] = ClampPos(pos);
-      if (n > 0 && at[n] < at[n - 1]) ordered = false;
-      chars[n][0] = c[0];
-      chars[n][1] = c[1];
-      ++n;
-    });
-    if (ordered && DrawCachedLine(gfx, chars, at, n, y0, m_width, m_height, record.colour,
-                                  record.shadowColour)) {
-      for (int k = 0; k < n; ++k) mark(px[k]);
-      const int32_t size = std::min(cell, kCachePageSide);
-      const Rect inkA{at[0], y0, at[n - 1] + size, int64_t{y0} + size};
-      const Rect inkB{inkA.x0 + kShadowOffset, inkA.y0 + kShadowOffset, inkA.x1 + kShadowOffset,
-                      inkA.y1 + kShadowOffset};
-      if (!marked.Empty()) MarkChangedInked({marked.begin, top, marked.end, bottom}, inkA, inkB);
-      return;
-    }
+  }
+  const Rect changed{marked.begin, int64_t{y0} - margin, marked.end, int64_t{y0} + cell + kShadowOffset + margin};
+  if (cached) {
+    DrawCachedLine(gfx, found, at, n, y0, m_width, m_height, record.colour, record.shadowColour);
+    const int32_t size = std::min(cell, kCachePageSide);
+    const Rect inkA{at[0], y0, at[n - 1] + size, int64_t{y0} + size};
+    const Rect inkB{inkA.x0 + kShadowOffset, inkA.y0 + kShadowOffset, inkA.x1 + kShadowOffset,
+                    inkA.y1 + kShadowOffset};
+    if (!marked.Empty()) MarkChangedInked(changed, inkA, inkB);
+    return;
   }
   // Every cell begins with a fill of the whole cell, so where the next cell of the line will
   // cover a cell again its fill is left out: a character is drawn once the next one's place is
   // known, its fill ending there.
-  auto draw = [&](int64_t px, const uint8_t* chars, int64_t fillEnd) {
-    const int32_t cx = ClampPos(px);
-    SetCellFillEnd(fillEnd);
+  for (int k = 0; k < n; ++k) {
+    SetCellFillEnd(k + 1 < n && at[k + 1] >= at[k] ? at[k + 1] : kNoCellFillEnd);
+    const auto cx = static_cast<int32_t>(at[k]);
     if (g_FontSmooth != 0) {
-      gfx.DrawGlyphGray(nullptr, nullptr, chars, cx, y0, m_width, m_height, record.colour,
+      gfx.DrawGlyphGray(nullptr, nullptr, chars[k], cx, y0, m_width, m_height, record.colour,
                         record.shadowColour);
     } else {
-      gfx.DrawGlyphGdi(nullptr, nullptr, chars, cx, y0, m_width, m_height, record.colour,
+      gfx.DrawGlyphGdi(nullptr, nullptr, chars[k], cx, y0, m_width, m_height, record.colour,
                        record.shadowColour);
     }
-    mark(px);
-  };
-  bool pending = false;
-  int64_t pendingX = 0;
-  uint8_t pendingChars[2] = {};
-  WalkLine(text, record.x, record.fontSize, [&](int64_t px, const uint8_t* chars) {
-    if (pending) {
-      const int32_t at = ClampPos(pendingX), next = ClampPos(px);
-      draw(pendingX, pendingChars, next >= at ? next : kNoCellFillEnd);
-    }
-    pending = true;
-    pendingX = px;
-    std::memcpy(pendingChars, chars, sizeof(pendingChars));
-  });
-  if (pending) draw(pendingX, pendingChars, kNoCellFillEnd);
+  }
   SetCellFillEnd(kNoCellFillEnd);
-  if (!marked.Empty()) MarkChanged(marked.begin, top, marked.end, bottom);
+  if (!marked.Empty()) MarkChanged(changed.x0, changed.y0, changed.x1, changed.y1);
 }
 
-void TextLayer::SweepForLine(const char* text, int32_t x, int32_t y, int32_t size) {
+void TextLayer::SweepForLine(const int64_t* at, int n, int32_t y, int32_t size, bool tight) {
   const int32_t cell = GlyphDrawSize(size);
+  // The rows swept as the layer marks them changed: those the line marks.
+  SweepTo(int64_t{y} + cell + kShadowOffset + kGlyphOverhang);
+  if (n == 0) return;
   // Every character's drawing begins with the fill of its cell (up to the next cell, which
   // begins with its own, as DrawLine has it): where the cells follow one another without a gap,
   // [first, last + cell) x [y, y + cell) of plane A, and that 2 pixels right and down of plane B,
   // are written whole by the line's fills before anything else it draws, and need no zeroing.
-  int64_t first = 0, last = 0;
-  bool any = false, joined = true;
-  WalkLine(text, x, size, [&](int64_t px, const uint8_t*) {
-    const int64_t at = ClampPos(px);
-    if (any && (at < last || at > last + cell)) joined = false;
-    if (!any) first = at;
-    any = true;
-    last = at;
-  });
+  bool joined = true;
+  for (int k = 1; k < n; ++k) {
+    if (at[k] < at[k - 1] || at[k] > at[k - 1] + cell) joined = false;
+  }
   Area keepA, keepB;
-  if (any && joined && cell > 0) {
+  const int64_t first = at[0], last = at[n - 1];
+  if (joined && cell > 0) {
     const Span xs = ClipSpan(first, last + cell, m_width), ys = ClipSpan(y, int64_t{y} + cell, m_height);
     const Span bxs = ClipSpan(first + kShadowOffset, last + cell + kShadowOffset, m_width);
     const Span bys = ClipSpan(int64_t{y} + kShadowOffset, int64_t{y} + cell + kShadowOffset, m_height);
     keepA = {xs.begin, ys.begin, xs.end, ys.end};
     keepB = {bxs.begin, bys.begin, bxs.end, bys.end};
   }
-  // The rows the line may reach: those it marks changed.
-  SweepTo(int64_t{y} + cell + kShadowOffset + kGlyphOverhang, keepA, keepB);
+  // Where the line may write: a line from the caches writes its cells (plane B's 2 pixels right
+  // and down), any other line may reach a few pixels further on every side. Either way from the
+  // first character to the last (a line that goes back is not joined: it reaches the same).
+  int64_t lo = first, hi = last;
+  for (int k = 0; k < n; ++k) {
+    lo = std::min(lo, at[k]);
+    hi = std::max(hi, at[k]);
+  }
+  const int64_t m = tight ? 0 : kGlyphOverhang;
+  const int32_t reach = tight ? std::min(cell, kCachePageSide) : cell;
+  SweepArea({lo - m, int64_t{y} - m, hi + reach + kShadowOffset + m, int64_t{y} + reach + kShadowOffset + m}, keepA, keepB);
 }
 
 void TextLayer::DrawSelection(int32_t sx, int32_t sy, int32_t w, int32_t h, uint32_t colour) {

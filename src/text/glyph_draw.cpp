@@ -94,22 +94,24 @@ void GfxEngine::DrawGlyphGray(TexturePtr* texA, TexturePtr* texB, const uint8_t*
   cell.Upload(texA, texB, cell.size);
 }
 
-bool DrawCachedLine(GfxEngine& engine, const uint8_t (*chars)[2], const int64_t* xs, int n,
-                    int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t shadow) {
+bool FindCachedLine(const GfxEngine& engine, const uint8_t (*chars)[2], int n, CachedLine* line) {
   if (n <= 0 || n > kTextRecordTextSize || !Cacheable(engine.m_textStyle.size)) return false;
-  const int slot = SlotOf(GlyphFontIndex(engine.m_textStyle.fontIndex));
-  GlyphCache& cache = engine.m_glyphCaches[slot];
-  int index[kTextRecordTextSize];
-  const uint8_t* pages[kTextRecordTextSize];
+  line->slot = SlotOf(GlyphFontIndex(engine.m_textStyle.fontIndex));
+  const GlyphCache& cache = engine.m_glyphCaches[line->slot];
   for (int k = 0; k < n; ++k) {
-    index[k] = engine.GlyphCacheFind(slot, chars[k], GlyphByteCount(chars[k]));
-    if (index[k] >= cache.count) return false;
-    pages[k] = cache.bitmaps[index[k]];
+    line->index[k] = engine.GlyphCacheFind(line->slot, chars[k], GlyphByteCount(chars[k]));
+    if (line->index[k] >= cache.count) return false;
+    line->pages[k] = cache.bitmaps[line->index[k]];
   }
-  for (int k = 0; k < n; ++k) cache.keys[index[k]].uses = OneMoreUse(cache.keys[index[k]].uses);
-  const GlyphCell cell = MakeGlyphCell(engine, w, h, 0, y, nullptr);
-  FillCachedLine(cell.a, cell.b, y, std::min(cell.size, kCachePageSide), xs, pages, n, colour, shadow);
   return true;
+}
+
+void DrawCachedLine(GfxEngine& engine, const CachedLine& line, const int64_t* xs, int n, int32_t y,
+                    int32_t w, int32_t h, uint32_t colour, uint32_t shadow) {
+  GlyphCache& cache = engine.m_glyphCaches[line.slot];
+  for (int k = 0; k < n; ++k) cache.keys[line.index[k]].uses = OneMoreUse(cache.keys[line.index[k]].uses);
+  const GlyphCell cell = MakeGlyphCell(engine, w, h, 0, y, nullptr);
+  FillCachedLine(cell.a, cell.b, y, std::min(cell.size, kCachePageSide), xs, line.pages, n, colour, shadow);
 }
 
 void GfxEngine::DrawGlyph(TexturePtr* texA, TexturePtr* texB, const uint8_t* chars, int32_t x,
