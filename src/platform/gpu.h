@@ -44,6 +44,7 @@ struct GpuRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
+  bool operator==(const GpuRect&) const = default;
 };
 
 // A pre-transformed vertex (28 bytes): screen position, depth (ignored), reciprocal w (ignored),
@@ -382,6 +383,17 @@ class GpuDevice {
   };
   std::array<FlatLookEntry, 16> flat_looks_{};
   size_t flat_next_ = 0;
+  // The last sprite CoversWholeBuffer looked through the rows of, by its texels' contents and
+  // where it lands: the step frames of a transition ask of the same background several times a
+  // frame, frame after frame.
+  struct CoverLook {
+    uint64_t generation = 0;  // no texture's
+    GpuRect rect;
+    float x = 0, y = 0;
+    int width = 0, height = 0;
+    bool covers = false;
+  };
+  mutable CoverLook cover_look_;
 
   GpuRect damage_{0, 0, 1 << 30, 1 << 30};  // where draws land (see ClipToDamage)
   mutable std::vector<size_t> differing_;    // draws of this scene that differ from the last's

@@ -282,7 +282,7 @@ bool Finite(float v) { return std::isfinite(v); }
 
 // The bands a shared draw is cut into (gpu_bands.h), each a few microseconds of work, and the
 // smallest buffer worth the hand-over.
-constexpr int kBands = 16;
+constexpr int kBands = 32;
 constexpr int64_t kMinBandedPixels = 256 * 256;
 
 }  // namespace

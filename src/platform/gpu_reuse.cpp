@@ -190,11 +190,18 @@ bool GpuDevice::CoversWholeBuffer(const DrawOp& op, int* c0, int* r0) const {
   if (col0 < s.left || col0 + width_ > s.right || row0 < s.top || row0 + height_ > s.bottom) return false;
   *c0 = static_cast<int>(col0);
   *r0 = static_cast<int>(row0);
-  for (int py = 0; py < height_; ++py) {
-    const GpuRowSpan& span = op.tex->spans_[*r0 + py];
-    if (span.olo > *c0 || span.ohi < *c0 + width_) return false;
+  CoverLook& look = cover_look_;
+  if (look.generation == op.tex->generation_ && look.rect == s && look.x == op.x && look.y == op.y &&
+      look.width == width_ && look.height == height_) {
+    return look.covers;
   }
-  return true;
+  bool covers = true;
+  for (int py = 0; py < height_ && covers; ++py) {
+    const GpuRowSpan& span = op.tex->spans_[*r0 + py];
+    covers = span.olo <= *c0 && span.ohi >= *c0 + width_;
+  }
+  look = CoverLook{op.tex->generation_, s, op.x, op.y, width_, height_, covers};
+  return covers;
 }
 
 GpuStatus GpuDevice::BeginScene() {

@@ -311,6 +311,25 @@ TEST_P(GpuKernels, ACoveringPictureAndTheDrawAfterItAsTwoDraws) {
       }
     }
   }
+  // Rewritten with one transparent texel, the picture no longer covers the buffer (whatever was
+  // found of its earlier contents): the pixel under that texel keeps what the last frame left.
+  std::vector<uint32_t> before(kW * kH), after(kW * kH);
+  auto frame = [&](std::vector<uint32_t>* out) {
+    ASSERT_EQ(dev_->BeginScene(), GpuStatus::Ok);
+    dev_->DrawSprite(*base, nullptr, -3, -2);
+    dev_->DrawSprite(*pic, nullptr, 30, 40, 0x80FFFFFFu);
+    ASSERT_EQ(dev_->EndScene(), GpuStatus::Ok);
+    ASSERT_EQ(dev_->ReadBack(nullptr, reinterpret_cast<uint8_t*>(out->data()), kW * 4), GpuStatus::Ok);
+  };
+  frame(&before);
+  const GpuRect hole{10, 7, 11, 8};  // under pixel 7,5
+  GpuLockedRect lr;
+  ASSERT_EQ(base->Lock(&hole, &lr), GpuStatus::Ok);
+  *reinterpret_cast<uint32_t*>(lr.bits) = 0x00123456u;
+  ASSERT_EQ(base->Unlock(), GpuStatus::Ok);
+  frame(&after);
+  EXPECT_EQ(after[5 * kW + 7], before[5 * kW + 7]);
+  EXPECT_EQ(after[5 * kW + 8], base->Pixels()[7 * base->Width() + 11]);
 }
 
 // A picture written through an image lock draws as the same picture written into a cleared
