@@ -19,7 +19,8 @@ class TextLayerSweepTest : public TextTest {};
 // Pages of lines, each over a layer full of an older page, drawn top to bottom with some lines
 // going up again: with and without smoothing, half- and full-width characters, tabs, cached and
 // uncached sizes, lines cut at the layer's edges and lines not uploaded. The swept layer's planes
-// and textures are those of the layer cleared whole before the same lines.
+// and textures are those of the layer cleared whole before the same lines, and the textures show
+// the planes.
 TEST_F(TextLayerSweepTest, APageSweptLineByLineEndsAsOneClearedFirst) {
   const std::string a(reinterpret_cast<const char*>(kA), 2), kan(reinterpret_cast<const char*>(kKan), 2);
   const std::string texts[] = {"Line 3 of page 12, as long as lines run", "Wi\tAy" + a + "g" + kan + "Mw.,;",
@@ -67,9 +68,12 @@ TEST_F(TextLayerSweepTest, APageSweptLineByLineEndsAsOneClearedFirst) {
         const plat::GpuTexture* t0 = plane == 0 ? layers[0].TextureA() : layers[0].TextureB();
         const plat::GpuTexture* t1 = plane == 0 ? layers[1].TextureA() : layers[1].TextureB();
         ASSERT_TRUE(t0 != nullptr && t1 != nullptr);
+        const uint8_t* planeBits = (plane == 0 ? layers[0].PlaneA() : layers[0].PlaneB()) + 128;
         for (int32_t j = 0; j < kH; ++j) {
           const size_t row = static_cast<size_t>(j) * t0->Width();
           ASSERT_EQ(std::memcmp(t0->Pixels() + row, t1->Pixels() + row, kW * 4), 0) << "plane " << plane << " row " << j;
+          ASSERT_EQ(std::memcmp(t0->Pixels() + row, planeBits + static_cast<size_t>(j) * kW * 4, kW * 4), 0)
+              << "plane " << plane << " row " << j;
         }
       }
     }
