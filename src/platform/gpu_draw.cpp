@@ -282,8 +282,17 @@ bool Finite(float v) { return std::isfinite(v); }
 
 // The bands a shared draw is cut into (gpu_bands.h), each a few microseconds of work, and the
 // smallest buffer worth the hand-over.
-constexpr int kBands = 32;
+constexpr int kBands = 24;
 constexpr int64_t kMinBandedPixels = 256 * 256;
+
+// Where band k of a draw of `rows` rows starts (k = kBands: its end), the first bands the largest:
+// rows x (1 - (1 - k / kBands)^2). Whoever takes one of the last bands is soon through with it, so
+// the others wait little for the last band started.
+int BandEdge(int rows, int k) {
+  constexpr int64_t kAll = int64_t(kBands) * kBands;
+  const int64_t left = kBands - k;
+  return static_cast<int>(rows * (kAll - left * left) / kAll);
+}
 
 }  // namespace
 
@@ -403,8 +412,7 @@ void GpuDevice::DrawRect(const RectDraw& d) {
   if (InBands(d, p)) {
     // Bands of whole rows of the buffer, the rows of the draw and of the base alike.
     auto band = [&](int k) {
-      const int top = p.by0 + (p.by1 - p.by0) * k / kBands, bottom = p.by0 + (p.by1 - p.by0) * (k + 1) / kBands;
-      DrawRows(d, p, top, bottom);
+      DrawRows(d, p, p.by0 + BandEdge(p.by1 - p.by0, k), p.by0 + BandEdge(p.by1 - p.by0, k + 1));
     };
     bands::Run(kBands, band);
     return;
