@@ -65,24 +65,37 @@ TEST(GpuBands, EveryBandIsCarriedOutOnceWhicheverThreadTakesIt) {
   EXPECT_LE(static_cast<int>(seen.threads.size()), 1 + bands::Workers());
 }
 
-// Held workers are as descheduled ones: whatever they have seen posted, the caller draws every
-// band alone and returns without them.
-TEST(GpuBands, HeldWorkersLeaveEveryBandToTheCaller) {
-  std::vector<int> runs(16);
-  auto warm = [&](int) {};
-  bands::Run(16, warm);  // the workers are made and awake
-  const int held_before = bands::HoldWorkers(bands::Workers());
-  const long worker_before = bands::WorkerBands();
-  Seen seen;
-  auto band = [&](int k) {
-    seen.Add();
-    ++runs[k];
-  };
-  for (int round = 0; round < 50; ++round) bands::Run(16, band);
-  bands::HoldWorkers(held_before);
-  EXPECT_TRUE(seen.OnlyHere());
-  EXPECT_EQ(bands::WorkerBands(), worker_before);
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(runs[k], 50) << k;
+// Workers held (as descheduled ones are, whatever they have seen posted) or turned off: the
+// caller draws every band alone and returns without them.
+TEST(GpuBands, HeldOrTurnedOffWorkersLeaveEveryBandToTheCaller) {
+  for (const bool held : {true, false}) {
+    auto warm = [&](int) {};
+    bands::Run(16, warm);  // the workers are made and awake
+    int held_before = 0;
+    bool on_before = true;
+    if (held) {
+      held_before = bands::HoldWorkers(bands::Workers());
+    } else {
+      on_before = bands::SetWorker(false);
+    }
+    const long worker_before = bands::WorkerBands();
+    Seen seen;
+    std::vector<int> runs(16);
+    auto band = [&](int k) {
+      seen.Add();
+      BusyWork(2000);
+      ++runs[k];
+    };
+    for (int round = 0; round < 30; ++round) bands::Run(16, band);
+    if (held) {
+      bands::HoldWorkers(held_before);
+    } else {
+      bands::SetWorker(on_before);
+    }
+    EXPECT_TRUE(seen.OnlyHere()) << "held " << held;
+    EXPECT_EQ(bands::WorkerBands(), worker_before) << "held " << held;
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(runs[k], 30) << "held " << held << " band " << k;
+  }
 }
 
 // Workers let go after the draw they saw is over take nothing of it (its function is not called
@@ -112,25 +125,6 @@ TEST(GpuBands, LateWorkersTakeNothingOfADrawThatIsOver) {
   bands::HoldWorkers(held_before);
   EXPECT_TRUE(seen_over.OnlyHere());
   for (int k = 0; k < 16; ++k) EXPECT_EQ(over[k].load(), 1) << k;
-}
-
-TEST(GpuBands, WithTheWorkersOffEveryBandIsTheCallers) {
-  auto warm = [&](int) {};
-  bands::Run(16, warm);
-  const bool on_before = bands::SetWorker(false);
-  const long worker_before = bands::WorkerBands();
-  Seen seen;
-  std::vector<int> runs(16);
-  auto band = [&](int k) {
-    seen.Add();
-    BusyWork(2000);
-    ++runs[k];
-  };
-  for (int round = 0; round < 20; ++round) bands::Run(16, band);
-  bands::SetWorker(on_before);
-  EXPECT_TRUE(seen.OnlyHere());
-  EXPECT_EQ(bands::WorkerBands(), worker_before);
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(runs[k], 20) << k;
 }
 
 uint32_t ModelBlend(uint32_t s, uint32_t d, uint32_t a) {
