@@ -98,8 +98,22 @@ bool FindCachedLine(const GfxEngine& engine, const uint8_t (*chars)[2], int n, C
   if (n <= 0 || n > kTextRecordTextSize || !Cacheable(engine.m_textStyle.size)) return false;
   line->slot = SlotOf(GlyphFontIndex(engine.m_textStyle.fontIndex));
   const GlyphCache& cache = engine.m_glyphCaches[line->slot];
+  // A character met again in the line is found where it was the last time (nothing is added to
+  // the cache meanwhile): the last finds are kept by their first byte.
+  struct Found {
+    uint8_t bytes[2];
+    int count;  // 0: none kept
+    int index;
+  };
+  Found found[256] = {};
   for (int k = 0; k < n; ++k) {
-    line->index[k] = engine.GlyphCacheFind(line->slot, chars[k], GlyphByteCount(chars[k]));
+    const int count = GlyphByteCount(chars[k]);
+    Found& f = found[chars[k][0]];
+    if (f.count != count || (count == 2 && f.bytes[1] != chars[k][1])) {
+      f = {{chars[k][0], count == 2 ? chars[k][1] : uint8_t{0}}, count,
+           engine.GlyphCacheFind(line->slot, chars[k], count)};
+    }
+    line->index[k] = f.index;
     if (line->index[k] >= cache.count) return false;
     line->pages[k] = cache.bitmaps[line->index[k]];
   }

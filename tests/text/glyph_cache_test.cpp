@@ -232,11 +232,13 @@ TEST_F(GlyphCacheTest, LinesLeavingOutFillsUnderTheNextCellGiveThePlainPixels) {
 }
 
 // A line whose characters are all cached is filled a row at a time across it: the planes and
-// the uses counted are those of the cells drawn one by one, for half- and full-width characters,
-// tabs, every cached size and lines cut at each edge of the planes.
+// the uses counted are those of the cells drawn one by one, for half- and full-width characters
+// (some met again in the line), tabs, every cached size and lines cut at each edge of the planes.
 TEST_F(GlyphCacheTest, CachedLinesFilledRowByRowGiveThePixelsAndUsesOfCellByCell) {
-  const std::string line = std::string("Wi\tAy") + std::string(reinterpret_cast<const char*>(kA), 2) + "g" +
-                           std::string(reinterpret_cast<const char*>(texttest::kKan), 2) + "Mw.,;";
+  // Characters met again, and two with one lead byte.
+  const std::string a(reinterpret_cast<const char*>(kA), 2), i(reinterpret_cast<const char*>(kI), 2);
+  const std::string line = "Wi\tAy" + a + "g" + std::string(reinterpret_cast<const char*>(texttest::kKan), 2) +
+                           "Mw.,;" + i + a + "iW";
   for (const int32_t size : {1, 7, 16, 20, 25, 32}) {
     for (const int32_t x : {-13, 0, 5, 170}) {
       SCOPED_TRACE(testing::Message() << size << " " << x);
