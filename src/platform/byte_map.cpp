@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define BYTE_MAP_AVX2 1
-#endif
 
 namespace plat {
 
@@ -40,22 +36,12 @@ ByteMap::ByteMap(const uint8_t table[256]) {
 
 #if defined(BYTE_MAP_AVX2)
 __attribute__((target("avx2"))) size_t ByteMap::ApplyAvx2(uint8_t* dst, const uint8_t* src, size_t n) const {
-  // Locals: the byte stores below could alias the members.
-  const int count = count_, top = top_, bottom = bottom_;
-  const __m256i bias = _mm256_set1_epi8(0x70);
-  const __m256i limit = _mm256_set1_epi8(static_cast<char>(top * 16));
-  const __m256i below = _mm256_set1_epi8(static_cast<char>(bottom * 16 - 1));
+  // A copy of the rows' bounds: the byte stores below could alias the members.
+  const Wide wide = WideRows();
   size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    __m256i r = top < 16 ? _mm256_cmpeq_epi8(_mm256_max_epu8(v, limit), v) : _mm256_setzero_si256();
-    if (bottom > 0) r = _mm256_or_si256(r, _mm256_cmpeq_epi8(_mm256_min_epu8(v, below), v));
-    for (int j = 0; j < count; ++j) {
-      const __m256i shift = _mm256_load_si256(reinterpret_cast<const __m256i*>(shifts_[j]));
-      const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_[j]));
-      r = _mm256_or_si256(r, _mm256_shuffle_epi8(row, _mm256_adds_epu8(_mm256_sub_epi8(v, shift), bias)));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), LookUp32(wide, v));
   }
   return i;
 }

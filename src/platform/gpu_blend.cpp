@@ -79,6 +79,7 @@ __attribute__((target("avx2"))) void MaskedRowAvx2(uint32_t* dst, const uint32_t
   const __m256i ones_top = _mm256_set1_epi8(static_cast<char>(ones - 1));
   const __m256i zeros_bottom = _mm256_set1_epi8(static_cast<char>(zeros));
   const bool over = dst != under;
+  const ByteMap::Wide wide = alpha.WideRows();
   int i = 0;
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
@@ -98,15 +99,17 @@ __attribute__((target("avx2"))) void MaskedRowAvx2(uint32_t* dst, const uint32_t
       }
       continue;
     }
-    alignas(32) uint8_t a[32];
-    alpha.Apply(a, mask + i, 32);
-    for (int k = 0; k < 32; k += 8) {
-      const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + k));
-      const __m256i w = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(a8, _mm_xor_si128(a8, _mm_set1_epi8(-1))));
-      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + k));
-      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i + k));
+    // The 32 alphas in registers, each eight of them as (a, 255 - a) pairs for their pixels.
+    const __m256i a32 = LookUp32(wide, v);
+    const __m128i halves[2] = {_mm256_castsi256_si128(a32), _mm256_extracti128_si256(a32, 1)};
+    for (int k = 0; k < 4; ++k) {
+      const __m128i a16 = halves[k >> 1], inverse = _mm_xor_si128(a16, _mm_set1_epi8(-1));
+      const __m256i w = _mm256_broadcastsi128_si256((k & 1) != 0 ? _mm_unpackhi_epi8(a16, inverse)
+                                                                 : _mm_unpacklo_epi8(a16, inverse));
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8 * k));
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i + 8 * k));
       const __m256i out = Blend8Pixels(s, d, _mm256_shuffle_epi8(w, spread_lo), _mm256_shuffle_epi8(w, spread_hi));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + k), _mm256_or_si256(out, amask));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8 * k), _mm256_or_si256(out, amask));
     }
   }
   MaskedRowPlain(dst + i, src + i, under + i, mask + i, n - i, alpha);
