@@ -19,8 +19,8 @@
 // scaled draw takes the nearest texel (no filtering).
 //
 // Window thread only. No draw allocates memory. The transitions' large draws over a picture under
-// the whole buffer are shared, in bands of rows, with one worker thread (gpu_bands.h): the same
-// pixels.
+// the whole buffer are shared, in bands of rows, with the band pool's worker threads
+// (gpu_bands.h): the same pixels.
 #pragma once
 #include <algorithm>
 #include <array>
