@@ -14,10 +14,6 @@ namespace {
 bool g_PlainCellFill = false;
 int64_t g_cellFillEnd = kNoCellFillEnd;
 
-void FillRow(uint8_t* d, const uint8_t* src, int32_t n, uint32_t base, bool plain) {
-  FillAlphaRow(d, src, n, base, plain);
-}
-
 // The columns gathered at a time.
 constexpr int32_t kLineWindow = 1024;
 
@@ -123,7 +119,7 @@ void FillRect(const PlaneView& p, int64_t x0, int64_t y0, int32_t n, int64_t end
   const size_t pitch = static_cast<size_t>(p.w) * 4;
   const uint8_t* s = src == nullptr ? nullptr : src + static_cast<size_t>(ys.begin - y0) * stride + (xs.begin - x0);
   for (int32_t y = ys.begin; y < ys.end; ++y, d += pitch) {
-    FillRow(d, s, w, base, plain);
+    FillAlphaRow(d, s, w, base, plain);
     if (s != nullptr) s += stride;
   }
 }
